@@ -6,6 +6,12 @@
 #include "app/fatal_error.h"
 
 namespace vantelo {
+namespace {
+
+// Slack left alone by ShrinkToFit: not worth a reallocation.
+constexpr std::size_t kShrinkSlack = std::size_t{1} << 20;
+
+}  // namespace
 
 void* AllocateBlock(std::size_t size) {
     if (size == 0) return nullptr;
@@ -49,6 +55,26 @@ void ByteString::Append(const void* bytes, std::size_t count) {
     }
     std::memcpy(data_ + size_, bytes, count);
     size_ += count;
+}
+
+void ByteString::Reserve(std::size_t capacity) {
+    if (capacity <= capacity_) return;
+    void* grown = std::realloc(data_, capacity);
+    if (!grown) return;  // the old block is untouched and still ours
+    data_ = static_cast<char*>(grown);
+    capacity_ = capacity;
+}
+
+void ByteString::ShrinkToFit() {
+    if (size_ == 0) {
+        Release();  // the empty byte string holds no storage
+        return;
+    }
+    if (capacity_ - size_ <= kShrinkSlack) return;
+    if (void* shrunk = std::realloc(data_, size_)) {
+        data_ = static_cast<char*>(shrunk);
+        capacity_ = size_;
+    }
 }
 
 void ByteString::Release() {

@@ -36,6 +36,11 @@ public:
     // Appends, growing the one buffer geometrically so a long body costs time in
     // proportion to its size.
     void Append(const void* bytes, std::size_t count);
+    // Makes room for `capacity` bytes in all, when memory allows: a hint, so no
+    // memory for it is not an error, and the string stays as it was.
+    void Reserve(std::size_t capacity);
+    // Gives back room well beyond the size (after a hint that was too large).
+    void ShrinkToFit();
     void Release();
 
 private:

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "remote/body_reserve.h"
 #include "remote/fetch_address.h"
 #include "remote/fetch_timeouts.h"
 #include "remote/read_chunk.h"
@@ -74,7 +75,10 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* p) {
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* p) {
     auto* t = static_cast<Transfer*>(p);
     const std::size_t length = size * count;
-    if (t->chunk == 0) t->chunk = ReadChunkFor(t->contentLength);
+    if (t->chunk == 0) {  // the first bytes of the body
+        t->chunk = ReadChunkFor(t->contentLength);
+        t->body.Reserve(BodyReserveFor(t->contentLength));
+    }
     FetchRecord& record = Record();
     // Reads of at most one chunk each, straight onto the end of the body.
     for (std::size_t offset = 0; offset < length;) {
@@ -136,6 +140,7 @@ ByteString HttpReadFile(const char* address) {
     curl_easy_perform(c);  // whatever it says, the bytes so far are the body
     if (transfer.chunk == 0) transfer.chunk = ReadChunkFor(transfer.contentLength);
     record.readChunk = transfer.chunk;
+    transfer.body.ShrinkToFit();  // a Content-Length larger than the body reserved too much
     return std::move(transfer.body);
 }
 
