@@ -1,5 +1,7 @@
 #include "app/keyboard.h"
 
+#include <utility>
+
 #include "app/access_key.h"
 #include "app/shell.h"
 #include "app/tab_order.h"
@@ -61,20 +63,67 @@ bool ClickByAccessKey(LiveWindow& live, guint keyval) {
     return false;
 }
 
-bool FocusOnButton(LiveWindow& live) {
+// The button that has the focus itself, if one has.
+Control* FocusedButton(LiveWindow& live) {
     bool itself = false;
     Control* focused = ControlHolding(live, gtk_window_get_focus(GTK_WINDOW(live.window)), &itself);
-    return focused && itself && focused->record->kind == ControlKind::Button;
+    return focused && itself && focused->record->kind == ControlKind::Button ? focused : nullptr;
+}
+
+bool FocusOnButton(LiveWindow& live) { return FocusedButton(live) != nullptr; }
+
+bool IsSpace(guint keyval) { return keyval == GDK_KEY_space || keyval == GDK_KEY_KP_Space; }
+
+// Space on a push button, as the desktop's buttons have it: down shows it
+// pushed, up clicks it; the focus moving away meanwhile lets it up unclicked.
+// The toolkit's own handling would grab the keyboard on the way (a round trip
+// to the display server on every press) and click on its own after a quarter
+// of a second of holding the key.
+bool PushBySpace(LiveWindow& live) {
+    Control* focused = FocusedButton(live);
+    if (!focused) return false;
+    if (!live.pushedBySpace) {  // a held key repeats: the button is down already
+        live.pushedBySpace = focused;
+        gtk_widget_set_state_flags(focused->widget, GTK_STATE_FLAG_ACTIVE, FALSE);
+    }
+    return true;
+}
+
+Control* LetUpSpacePush(LiveWindow& live) {
+    Control* pushed = std::exchange(live.pushedBySpace, nullptr);
+    if (pushed) gtk_widget_unset_state_flags(pushed->widget, GTK_STATE_FLAG_ACTIVE);
+    return pushed;
 }
 
 gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
     return HandleWindowKey(*static_cast<LiveWindow*>(data), *event);
 }
 
+gboolean OnKeyRelease(GtkWidget*, GdkEventKey* event, gpointer data) {
+    return HandleWindowKeyRelease(*static_cast<LiveWindow*>(data), *event);
+}
+
+void OnFocusMoved(GtkWindow*, GtkWidget*, gpointer data) { LetUpSpacePush(*static_cast<LiveWindow*>(data)); }
+
+gboolean OnWindowFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
+    LetUpSpacePush(*static_cast<LiveWindow*>(data));
+    return FALSE;
+}
+
 }  // namespace
 
 void ConnectWindowKeys(LiveWindow& live) {
     g_signal_connect(live.window, "key-press-event", G_CALLBACK(OnKeyPress), &live);
+    g_signal_connect(live.window, "key-release-event", G_CALLBACK(OnKeyRelease), &live);
+    g_signal_connect(live.window, "set-focus", G_CALLBACK(OnFocusMoved), &live);
+    g_signal_connect(live.window, "focus-out-event", G_CALLBACK(OnWindowFocusOut), &live);
+}
+
+bool HandleWindowKeyRelease(LiveWindow& live, const GdkEventKey& key) {
+    if (!IsSpace(key.keyval) || !live.pushedBySpace) return false;
+    Control* pushed = LetUpSpacePush(live);
+    if (gtk_widget_is_sensitive(pushed->widget) && gtk_widget_is_visible(pushed->widget)) ClickButton(*pushed);
+    return true;
 }
 
 bool HandleWindowKey(LiveWindow& live, const GdkEventKey& key) {
@@ -105,6 +154,9 @@ bool HandleWindowKey(LiveWindow& live, const GdkEventKey& key) {
         case GDK_KEY_Right:
             // Arrows do not walk between buttons; only Tab moves the focus.
             return mods == 0 && FocusOnButton(live);
+        case GDK_KEY_space:
+        case GDK_KEY_KP_Space:
+            return mods == 0 && PushBySpace(live);
         default:
             break;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // MainWindow's own keys, seen before the focused control sees them: Esc closes
 // the window, Tab and Shift+Tab walk the tab order, Alt with a letter or digit
-// clicks the button whose caption carries that access key.
+// clicks the button whose caption carries that access key, and Space pushes the
+// focused button down and clicks it when it comes up.
 #include <gtk/gtk.h>
 
 namespace vantelo {
@@ -11,5 +12,6 @@ struct LiveWindow;
 void ConnectWindowKeys(LiveWindow& live);
 // True when the window took the key; otherwise it goes on to the focused control.
 bool HandleWindowKey(LiveWindow& live, const GdkEventKey& key);
+bool HandleWindowKeyRelease(LiveWindow& live, const GdkEventKey& key);
 
 }  // namespace vantelo

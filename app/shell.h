@@ -19,6 +19,7 @@ struct LiveWindow {
     GtkWidget* window = nullptr;
     GtkWidget* clientArea = nullptr;
     std::vector<std::unique_ptr<Control>> controls;  // indexed in stored order
+    Control* pushedBySpace = nullptr;  // the button held down by Space, if any
 };
 
 // The start routine: start the shell, load MainWindow, run the loop. Its result

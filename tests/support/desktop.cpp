@@ -141,6 +141,13 @@ void PressKey(guint keyval, guint modifiers) {
     SyncInput();
 }
 
+void SetKey(guint keyval, bool down) {
+    Display* d = InputDisplay();
+    XTestFakeKeyEvent(d, XKeysymToKeycode(d, keyval), down, CurrentTime);
+    XFlush(d);
+    SyncInput();
+}
+
 void ClickAt(int x, int y) {
     Display* d = InputDisplay();
     XTestFakeMotionEvent(d, -1, x, y, CurrentTime);

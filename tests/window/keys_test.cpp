@@ -67,6 +67,33 @@ TEST_F(Keys, SpaceClicksTheFocusedButtonEnterArrowsAndF1DoNot) {
     EXPECT_EQ(HandlerLog(), std::vector<std::string>{"按钮1"});
 }
 
+bool Pushed(const char* name) {
+    return gtk_widget_get_state_flags(FindControl(name)->widget) & GTK_STATE_FLAG_ACTIVE;
+}
+
+TEST_F(Keys, SpaceHeldDownShowsTheButtonPushedAndClicksOnlyWhenItComesUp) {
+    SetKey(GDK_KEY_space, true);
+    PumpFor(std::chrono::milliseconds(600));  // longer than any repeat delay
+    EXPECT_TRUE(Pushed("按钮1"));
+    EXPECT_TRUE(HandlerLog().empty());
+    SetKey(GDK_KEY_space, false);
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_FALSE(Pushed("按钮1"));
+    EXPECT_EQ(HandlerLog(), std::vector<std::string>{"按钮1"});  // once, however long it was held
+}
+
+TEST_F(Keys, FocusMovingAwayWhileSpaceIsDownLetsTheButtonUpUnclicked) {
+    SetKey(GDK_KEY_space, true);
+    ASSERT_TRUE(Pushed("按钮1"));
+    PressKey(GDK_KEY_Tab);
+    EXPECT_EQ(FocusedControl(), "按钮2");
+    EXPECT_FALSE(Pushed("按钮1"));
+    SetKey(GDK_KEY_space, false);
+    PumpFor(std::chrono::milliseconds(100));
+    EXPECT_TRUE(HandlerLog().empty());
+    EXPECT_FALSE(Pushed("按钮2"));
+}
+
 TEST_F(Keys, AltClicksTheFirstStoredButtonCarryingTheKey) {
     WriteCaption(*FindControl("按钮4"), Text::FromCString("&Apple"));
     WriteCaption(*FindControl("按钮5"), Text::FromCString("&apricot"));
