@@ -1,8 +1,14 @@
-// WebKitGTK 2.42 brought a DMA-BUF renderer that, on NVIDIA's proprietary driver
-// under X11, leaves the web view blank (the page loads and answers clicks, but
-// nothing is painted). Turning that renderer off brings the page back at a small
-// cost in speed. Remove this file once Debian's WebKitGTK paints on NVIDIA/X11
-// without it: start the launcher there with the variable unset and look.
+// Two cases where the engine's DMA-BUF renderer (WebKitGTK 2.42 and later) is
+// better left off under X11:
+// - NVIDIA's proprietary driver: the web view stays blank (the page loads and
+//   answers clicks, but nothing is painted). Drop this case once Debian's
+//   WebKitGTK paints there without it: start the launcher with the variable
+//   unset and look.
+// - No GPU render node at all (a virtual machine, a remote desktop): there is
+//   no GPU to share buffers with, and the renderer runs its GL compositor on
+//   Mesa's software rasteriser instead, which loads LLVM into the page's process
+//   and keeps GL surfaces besides: about 60 MiB more for the same page, painted
+//   the same.
 #include "web/render_workaround.h"
 
 #include <gdk/gdk.h>
@@ -10,10 +16,25 @@
 #include <gdk/gdkx.h>
 #endif
 
-#include <cstdlib>
+#include <glob.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 namespace vantelo {
+namespace {
+
+bool HasGpuRenderNode() {
+    glob_t nodes{};
+    bool usable = false;
+    if (glob("/dev/dri/renderD*", 0, nullptr, &nodes) == 0)
+        for (std::size_t i = 0; i < nodes.gl_pathc && !usable; ++i)
+            usable = access(nodes.gl_pathv[i], R_OK | W_OK) == 0;
+    globfree(&nodes);
+    return usable;
+}
+
+}  // namespace
 
 void ApplyRenderWorkaround() {
     static bool applied = false;
@@ -26,8 +47,9 @@ void ApplyRenderWorkaround() {
     GdkDisplay* display = gdk_display_get_default();
     x11 = display && GDK_IS_X11_DISPLAY(display);
 #endif
+    if (!x11) return;
     const bool nvidia = access("/proc/driver/nvidia/version", F_OK) == 0;
-    if (x11 && nvidia) setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+    if (nvidia || !HasGpuRenderNode()) setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
 }
 
 }  // namespace vantelo

@@ -1,6 +1,7 @@
 // The BrowserBox as a user meets it: a live WebKitGTK view of the service,
 // against a real nginx on the content server's address.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -229,6 +230,15 @@ TEST_F(BrowserBox, ASilentBoxShowsNoDialogOfTheEngine) {
     EXPECT_TRUE(WaitForTitle(WEBKIT_WEB_VIEW(view->widget()), "after"));
     EXPECT_FALSE(dialogShown);
     gtk_widget_destroy(window);
+}
+
+TEST(RenderWorkaround, WithoutAGpuRenderNodeTheDmaBufRendererIsOff) {
+    // The test machines have no GPU; a developer's machine may.
+    if (access("/dev/dri", F_OK) == 0) GTEST_SKIP() << "this machine has /dev/dri";
+    StartDesktopAndShell();
+    unsetenv("WEBKIT_DISABLE_DMABUF_RENDERER");
+    ApplyRenderWorkaround();
+    EXPECT_STREQ(getenv("WEBKIT_DISABLE_DMABUF_RENDERER"), "1");
 }
 
 TEST(RenderWorkaround, NeverOverridesTheUsersChoice) {
