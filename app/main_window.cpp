@@ -75,7 +75,7 @@ GtkWidget* BuildMainWindow(const WindowRecord& record) {
         return nullptr;
     }
     ApplyFrameStyle(window, false);
-    FitClientArea(window, RequestFrameExtents(window));
+    RequestFrameExtents(window);  // answered while the controls are built and the captions fetched
 
     int x = record.left, y = record.top;
     if (record.centred) {
@@ -97,7 +97,10 @@ GtkWidget* MainWindowClientArea(GtkWidget* window) {
     return static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(window), kClientAreaKey));
 }
 
-void ShowMainWindow(GtkWidget* window) { gtk_widget_show(window); }
+void ShowMainWindow(GtkWidget* window) {
+    FitClientArea(window, AwaitFrameExtents(window));
+    gtk_widget_show(window);
+}
 
 void SetPageFullScreen(GtkWidget* window, GtkWidget* child) {
     LiveWindow* live = CurrentWindow();

@@ -26,29 +26,38 @@ bool ReadExtents(Display* display, Window xid, FrameExtents* out) {
     return ok;
 }
 
+bool WindowManagerAnswersFrameRequests(GdkWindow* gdk) {
+    return gdk && GDK_IS_X11_WINDOW(gdk) &&
+           gdk_x11_screen_supports_net_wm_hint(gdk_window_get_screen(gdk),
+                                               gdk_atom_intern_static_string("_NET_REQUEST_FRAME_EXTENTS"));
+}
+
 }  // namespace
 
-FrameExtents RequestFrameExtents(GtkWidget* window) {
-    FrameExtents extents;
+void RequestFrameExtents(GtkWidget* window) {
     GdkWindow* gdk = gtk_widget_get_window(window);
-    if (!gdk || !GDK_IS_X11_WINDOW(gdk)) return extents;
-    GdkScreen* screen = gtk_widget_get_screen(window);
-    if (!gdk_x11_screen_supports_net_wm_hint(screen, gdk_atom_intern_static_string("_NET_REQUEST_FRAME_EXTENTS")))
-        return extents;
-
+    if (!WindowManagerAnswersFrameRequests(gdk)) return;
     Display* display = GDK_WINDOW_XDISPLAY(gdk);
-    const Window xid = GDK_WINDOW_XID(gdk);
     XEvent request{};
     request.xclient.type = ClientMessage;
-    request.xclient.window = xid;
+    request.xclient.window = GDK_WINDOW_XID(gdk);
     request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
     request.xclient.format = 32;
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
                &request);
-    // The window manager answers by setting the property; it takes a few
-    // milliseconds at most, so wait a bounded while for it.
+    XFlush(display);  // on its way now; the answer is read when the window is about to show
+}
+
+FrameExtents AwaitFrameExtents(GtkWidget* window) {
+    FrameExtents extents;
+    GdkWindow* gdk = gtk_widget_get_window(window);
+    if (!WindowManagerAnswersFrameRequests(gdk)) return extents;
+    Display* display = GDK_WINDOW_XDISPLAY(gdk);
+    const Window xid = GDK_WINDOW_XID(gdk);
+    // The window manager answers by setting the property, within a few
+    // milliseconds of the request; by now it has mostly done so. A window
+    // manager that never answers gets a bounded wait.
     for (int waited_ms = 0; waited_ms < 500; ++waited_ms) {
-        XSync(display, False);
         if (ReadExtents(display, xid, &extents)) return extents;
         usleep(1000);
     }
