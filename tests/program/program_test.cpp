@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -60,8 +62,22 @@ std::string Read(const std::string& file) {
     return s.str();
 }
 
+// A window listed a moment ago may be gone by the time it is read (a program
+// ending, a helper window of the engine): that read finds nothing, and the
+// test goes on. Any other error is a fault of the test and ends it.
+int IgnoreVanishedWindows(Display* d, XErrorEvent* e) {
+    if (e->error_code == BadWindow) return 0;
+    char text[256];
+    XGetErrorText(d, e->error_code, text, sizeof text);
+    std::fprintf(stderr, "X error: %s (request %d)\n", text, e->request_code);
+    std::abort();
+}
+
 Display* X() {
-    static Display* d = XOpenDisplay(DisplayName().c_str());
+    static Display* d = [] {
+        XSetErrorHandler(IgnoreVanishedWindows);
+        return XOpenDisplay(DisplayName().c_str());
+    }();
     return d;
 }
 
