@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <time.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -42,8 +43,9 @@ int main(int argc, char** argv) {
     double map_ms = -1;
     const double deadline = exec_ms + 60000;
     while (map_ms < 0 && NowMs() < deadline) {
-        if (!XPending(d)) {
-            usleep(200);
+        if (!XPending(d)) {  // wait for the server's next event, however long it takes to come
+            pollfd x{ConnectionNumber(d), POLLIN, 0};
+            poll(&x, 1, 1000);
             continue;
         }
         XEvent e;

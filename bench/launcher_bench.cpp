@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,18 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Runs the program's own main loop, blocking as the real one does, until `done`
+// or the time is up. Another thread that makes `done` true wakes the loop.
+void RunLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    bool expired = false;
+    const guint timer = g_timeout_add(static_cast<guint>(limit.count()), +[](gpointer flag) -> gboolean {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+    }, &expired);
+    while (!done() && !expired) g_main_context_iteration(nullptr, TRUE);
+    if (!expired) g_source_remove(timer);
+}
 
 void Report(const char* name, std::vector<double> v, const char* unit) {
     std::sort(v.begin(), v.end());
@@ -70,6 +83,7 @@ int main(int argc, char** argv) {
     ScriptedServer pages([&](int fd, const std::string&) {
         arrivedAt = Clock::now().time_since_epoch().count();
         ++arrived;
+        g_main_context_wakeup(nullptr);
         ScriptedServer::Send(fd, Reply("200 OK", "Content-Type: text/html\r\n", "<html><title>p</title></html>"));
     });
     std::ofstream(root + "/eyy/1wangzhi.txt") << pages.Address("/page");
@@ -86,8 +100,8 @@ int main(int argc, char** argv) {
         PumpFor(std::chrono::milliseconds(50));
         const int before = arrived;
         const auto t0 = Clock::now();
-        PressKey(GDK_KEY_space);  // the key event; the button clicks on its release
-        PumpUntil([&] { return arrived > before; }, std::chrono::seconds(5));
+        QueueKey(GDK_KEY_space);  // the key event; the button clicks on its release
+        RunLoopUntil([&] { return arrived > before; }, std::chrono::seconds(5));
         click.push_back(Ms(Clock::duration(arrivedAt.load()) - t0.time_since_epoch()));
         PumpFor(std::chrono::milliseconds(150));
     }
