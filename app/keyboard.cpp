@@ -49,12 +49,17 @@ bool MoveFocus(LiveWindow& live, bool backwards) {
     return true;
 }
 
+// A button takes a click from the keyboard only while it is shown and enabled.
+bool CanBeClicked(const Control& button) {
+    return gtk_widget_is_visible(button.widget) && gtk_widget_is_sensitive(button.widget);
+}
+
 bool ClickByAccessKey(LiveWindow& live, guint keyval) {
     const gunichar ch = gdk_keyval_to_unicode(gdk_keyval_to_lower(keyval));
     if (!((ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9'))) return false;
     for (auto& control : live.controls) {  // stored order: the first match wins
         if (!control || control->record->kind != ControlKind::Button) continue;
-        if (!gtk_widget_is_visible(control->widget) || !gtk_widget_is_sensitive(control->widget)) continue;
+        if (!CanBeClicked(*control)) continue;
         if (AccessKeyOf(control->caption) == static_cast<char>(ch)) {
             ClickButton(*control);
             return true;
@@ -95,12 +100,20 @@ Control* LetUpSpacePush(LiveWindow& live) {
     return pushed;
 }
 
+// Space coming up clicks the button it pushed, if that is still pushed.
+bool LetUpSpaceKey(LiveWindow& live, const GdkEventKey& key) {
+    if (!IsSpace(key.keyval) || !live.pushedBySpace) return false;
+    Control* pushed = LetUpSpacePush(live);
+    if (CanBeClicked(*pushed)) ClickButton(*pushed);
+    return true;
+}
+
 gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
     return HandleWindowKey(*static_cast<LiveWindow*>(data), *event);
 }
 
 gboolean OnKeyRelease(GtkWidget*, GdkEventKey* event, gpointer data) {
-    return HandleWindowKeyRelease(*static_cast<LiveWindow*>(data), *event);
+    return LetUpSpaceKey(*static_cast<LiveWindow*>(data), *event);
 }
 
 void OnFocusMoved(GtkWindow*, GtkWidget*, gpointer data) { LetUpSpacePush(*static_cast<LiveWindow*>(data)); }
@@ -117,13 +130,6 @@ void ConnectWindowKeys(LiveWindow& live) {
     g_signal_connect(live.window, "key-release-event", G_CALLBACK(OnKeyRelease), &live);
     g_signal_connect(live.window, "set-focus", G_CALLBACK(OnFocusMoved), &live);
     g_signal_connect(live.window, "focus-out-event", G_CALLBACK(OnWindowFocusOut), &live);
-}
-
-bool HandleWindowKeyRelease(LiveWindow& live, const GdkEventKey& key) {
-    if (!IsSpace(key.keyval) || !live.pushedBySpace) return false;
-    Control* pushed = LetUpSpacePush(live);
-    if (gtk_widget_is_sensitive(pushed->widget) && gtk_widget_is_visible(pushed->widget)) ClickButton(*pushed);
-    return true;
 }
 
 bool HandleWindowKey(LiveWindow& live, const GdkEventKey& key) {

@@ -12,6 +12,5 @@ struct LiveWindow;
 void ConnectWindowKeys(LiveWindow& live);
 // True when the window took the key; otherwise it goes on to the focused control.
 bool HandleWindowKey(LiveWindow& live, const GdkEventKey& key);
-bool HandleWindowKeyRelease(LiveWindow& live, const GdkEventKey& key);
 
 }  // namespace vantelo

@@ -44,3 +44,15 @@ free_port() {
   while ss -Htln "sport = :$port" | grep -q .; do port=$((port + 1)); done
   echo "$port"
 }
+
+# Starts a 1024 x 768 virtual screen (Xvfb) on the first display number the X
+# server finds free, and exports DISPLAY for it; leaves XVFB_PID for the caller
+# to end it.
+start_virtual_screen() {
+  local number
+  exec 3< <(exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
+  XVFB_PID=$!
+  read -r number <&3
+  exec 3<&-
+  export DISPLAY=":$number"
+}
