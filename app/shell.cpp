@@ -10,6 +10,7 @@
 #include "app/keyboard.h"
 #include "app/main_window.h"
 #include "app/tab_order.h"
+#include "web/engine_session.h"
 #include "web/page_windows.h"
 
 namespace vantelo {
@@ -20,7 +21,6 @@ struct ShellState {
     int eventHoldCount = 0;
     bool loopStarted = false;
     std::unique_ptr<LiveWindow> live;
-    std::function<void()> buildObserver;
 };
 
 ShellState& Shell() {
@@ -70,7 +70,6 @@ void RaiseEvent(Handler handler) {
 
 bool DisplayAvailable() { return Shell().displayOpen; }
 LiveWindow* CurrentWindow() { return Shell().live.get(); }
-void SetBuildObserver(std::function<void()> observer) { Shell().buildObserver = std::move(observer); }
 
 Control* FindControl(std::string_view name) {
     LiveWindow* live = CurrentWindow();
@@ -124,7 +123,6 @@ void LoadWindow(const WindowDescription& description) {
         live.controls[i] = std::move(control);
     }
     for (Control* control : created) gtk_widget_set_visible(control->widget, control->record->visible);
-    if (shell.buildObserver) shell.buildObserver();
 
     DispatchWaitingEvents();
     ReleaseHeldEvents();
@@ -152,6 +150,7 @@ void ShutDownShell() {
     ShellState& shell = Shell();
     if (shell.live && shell.live->window) gtk_widget_destroy(shell.live->window);
     shell.live.reset();
+    ReleaseEngineSession();  // after the views, which hold it too
 }
 
 int RunProgram() {

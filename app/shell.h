@@ -3,7 +3,6 @@
 // the UI thread, the dispatch of events to handlers, and the end.
 #include <gtk/gtk.h>
 
-#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -47,9 +46,5 @@ void RaiseEvent(Handler handler);
 
 LiveWindow* CurrentWindow();
 Control* FindControl(std::string_view name);
-
-// For tests: called inside the load, after the controls are made and while
-// events are still held.
-void SetBuildObserver(std::function<void()> observer);
 
 }  // namespace vantelo

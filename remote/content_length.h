@@ -1,7 +1,6 @@
 #pragma once
-// The number in a response's Content-Length header, read the one way every
-// rule that follows it reads it. The header is only the server's word: it
-// sizes the reads and the room made for the body, never how much is read.
+// The number in a response's Content-Length header. The header is only the
+// server's word: it sizes the room made for the body, never how much is read.
 #include <cstddef>
 #include <optional>
 #include <string_view>

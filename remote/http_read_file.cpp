@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 #include <strings.h>
 
-#include <algorithm>
 #include <cstring>
 #include <chrono>
 #include <memory>
@@ -14,35 +13,22 @@
 #include "remote/body_reserve.h"
 #include "remote/fetch_address.h"
 #include "remote/fetch_timeouts.h"
-#include "remote/read_chunk.h"
 
 namespace vantelo {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// libcurl's size for one read from the connection; each read is appended to
+// the body as it comes.
+constexpr long kReceiveBufferSize = 102400;
+
 // The process-wide state that every fetch shares: opened by the first fetch and
 // kept to the end of the process; a failed open is tried again by the next fetch.
-struct SharedInternetHandle {
-    bool open = false;
-    int opens = 0;
-};
-SharedInternetHandle& Shared() {
-    static SharedInternetHandle shared;
-    return shared;
-}
 bool OpenSharedInternetHandle() {
-    SharedInternetHandle& shared = Shared();
-    if (!shared.open && curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {
-        shared.open = true;
-        ++shared.opens;
-    }
-    return shared.open;
-}
-
-FetchRecord& Record() {
-    static FetchRecord record;
-    return record;
+    static bool open = false;
+    if (!open) open = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return open;
 }
 
 struct EasyDeleter {
@@ -52,7 +38,7 @@ struct EasyDeleter {
 struct Transfer {
     ByteString body;
     std::optional<std::string> contentLength;  // of the response being read
-    std::size_t chunk = 0;
+    bool bodyStarted = false;
     Clock::time_point lastByte;
 };
 
@@ -75,19 +61,11 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* p) {
 std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* p) {
     auto* t = static_cast<Transfer*>(p);
     const std::size_t length = size * count;
-    if (t->chunk == 0) {  // the first bytes of the body
-        t->chunk = ReadChunkFor(t->contentLength);
+    if (!t->bodyStarted) {  // the first bytes of the body
+        t->bodyStarted = true;
         t->body.Reserve(BodyReserveFor(t->contentLength));
     }
-    FetchRecord& record = Record();
-    // Reads of at most one chunk each, straight onto the end of the body.
-    for (std::size_t offset = 0; offset < length;) {
-        const std::size_t take = std::min(t->chunk, length - offset);
-        t->body.Append(data + offset, take);
-        offset += take;
-        ++record.reads;
-        record.largestRead = std::max(record.largestRead, take);
-    }
+    t->body.Append(data, length);
     t->lastByte = Clock::now();
     return length;
 }
@@ -100,9 +78,6 @@ int OnProgress(void* p, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }  // namespace
 
 ByteString HttpReadFile(const char* address) {
-    FetchRecord& record = Record();
-    record = FetchRecord{};
-
     ParsedAddress url(curl_url());
     if (!url || !ParseFetchAddress(address, url.get())) return ByteString();
     if (!OpenSharedInternetHandle()) return ByteString();
@@ -128,23 +103,17 @@ ByteString HttpReadFile(const char* address) {
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
     // The body is read to its end whatever Content-Length says; the header only
-    // sizes the reads.
+    // sizes the room made for it.
     curl_easy_setopt(c, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
-    curl_easy_setopt(c, CURLOPT_BUFFERSIZE, static_cast<long>(MaxReadChunk));
+    curl_easy_setopt(c, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
 
-    record.requestSent = true;
     curl_easy_perform(c);  // whatever it says, the bytes so far are the body
-    if (transfer.chunk == 0) transfer.chunk = ReadChunkFor(transfer.contentLength);
-    record.readChunk = transfer.chunk;
     transfer.body.ShrinkToFit();  // a Content-Length larger than the body reserved too much
     return std::move(transfer.body);
 }
-
-const FetchRecord& LastFetchRecord() { return Record(); }
-int SharedInternetHandleOpenCount() { return Shared().opens; }
 
 }  // namespace vantelo

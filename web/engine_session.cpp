@@ -1,11 +1,34 @@
 #include "web/engine_session.h"
 
+#include <cstdio>
+
 #include "app/gobject_ref.h"
+#include "web/page_sandbox.h"
 
 namespace vantelo {
+namespace {
+
+GObjectRef<WebKitWebContext>& Session() {
+    static GObjectRef<WebKitWebContext> context;
+    return context;
+}
+
+// A page and its advertising run in a process that sees only what the engine
+// binds into its sandbox: the system's libraries, fonts and themes, not the
+// user's files. Must be set before the first view makes a page process.
+void ConfineThePages(WebKitWebContext* context) {
+    if (!PageSandboxPossible()) {
+        std::fputs("vantelo: this system allows no user namespaces, so web pages run without the "
+                   "bubblewrap sandbox and can read the user's files\n", stderr);
+        return;
+    }
+    webkit_web_context_set_sandbox_enabled(context, TRUE);
+}
+
+}  // namespace
 
 WebKitWebContext* EngineSession() {
-    static GObjectRef<WebKitWebContext> context;
+    GObjectRef<WebKitWebContext>& context = Session();
     if (context) return context.get();
 
     GCharsRef data(g_build_filename(g_get_user_data_dir(), "vantelo", nullptr));
@@ -15,6 +38,7 @@ WebKitWebContext* EngineSession() {
     if (!manager) return nullptr;
     context = GObjectRef<WebKitWebContext>::Adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
     if (!context) return nullptr;
+    ConfineThePages(context.get());
 
     // Left to itself the engine keeps cookies in memory only.
     GCharsRef cookies(g_build_filename(data.get(), "cookies.sqlite", nullptr));
@@ -22,5 +46,7 @@ WebKitWebContext* EngineSession() {
                                                  cookies.get(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
     return context.get();
 }
+
+void ReleaseEngineSession() { Session().Reset(); }
 
 }  // namespace vantelo

@@ -21,14 +21,16 @@ std::string Shown(const char* name) {
 
 std::vector<std::string> CaptionsWhenMapped;
 
-void RecordCaptionsOnMap(GtkWidget*, gpointer) {
+// When the X server maps MainWindow, just before its first paint.
+gboolean RecordCaptionsOnMap(GSignalInvocationHint*, guint, const GValue* params, gpointer) {
+    LiveWindow* live = CurrentWindow();
+    if (!live || GTK_WIDGET(g_value_get_object(&params[0])) != live->window) return TRUE;
     for (const char* n : {"按钮1", "按钮2", "按钮3", "按钮4", "按钮5", "按钮6", "按钮7"}) CaptionsWhenMapped.push_back(Shown(n));
+    return FALSE;  // the first map only
 }
 
 void LoadMainWindow() {
-    SetBuildObserver([] {
-        g_signal_connect(CurrentWindow()->window, "map", G_CALLBACK(RecordCaptionsOnMap), nullptr);
-    });
+    g_signal_add_emission_hook(g_signal_lookup("map-event", GTK_TYPE_WIDGET), 0, RecordCaptionsOnMap, nullptr, nullptr);
     LoadWindow(MainWindowDescription());
     WaitUntilSettled(CurrentWindow()->window);
 }
@@ -91,20 +93,55 @@ TEST(StartupCaptions, ANotFoundPageIsTheCaptionAndAnEmptyOneLeavesItBlank) {
     EXPECT_EQ(Shown("按钮5"), "");
 }
 
-TEST(StartupCaptions, AHugeCaptionIsCutByTheButtonNotRejected) {
+// Whether the pixels of a rectangle of the window's client area, as the X
+// server holds them, are all of one colour.
+bool OneColour(GtkWidget* window, int x, int y, int width, int height) {
+    GdkPixbuf* shot = gdk_pixbuf_get_from_window(gtk_widget_get_window(window), x, y, width, height);
+    if (!shot) return false;
+    const int channels = gdk_pixbuf_get_n_channels(shot), stride = gdk_pixbuf_get_rowstride(shot);
+    const guchar* pixels = gdk_pixbuf_get_pixels(shot);
+    bool one = true;
+    for (int row = 0; row < height && one; ++row)
+        for (int column = 0; column < width && one; ++column)
+            one = std::equal(pixels, pixels + 3, pixels + row * stride + column * channels);
+    g_object_unref(shot);
+    return one;
+}
+
+TEST(StartupCaptions, AHugeCaptionIsKeptWholeAndCutByTheButton) {
     ContentServer server;
-    server.Put("/eyy/1.txt", std::string(1 << 20, 'M'));
+    std::string huge = "ab";
+    while (huge.size() < (1u << 20)) huge += "\xB5\xE7";  // 电 in GBK, three bytes in UTF-8
+    server.Put("/eyy/1.txt", huge);
     server.Put("/eyy/2.txt", "two");
     server.Start();
     StartDesktopAndShell();
     LoadMainWindow();
-    PumpFor(std::chrono::milliseconds(200));
-    EXPECT_EQ(FindControl("按钮1")->caption.size(), 1u << 20);
-    GtkAllocation a;
-    gtk_widget_get_allocation(FindControl("按钮1")->widget, &a);
-    EXPECT_EQ(a.width, 80);
-    EXPECT_EQ(a.height, 32);
+    PumpFor(std::chrono::milliseconds(300));
+    Control& first = *FindControl("按钮1");
+    EXPECT_EQ(first.caption.size(), 2 + (huge.size() - 2) / 2 * 3);
+    // The label gets no more than 4096 bytes of it, in whole characters.
+    std::string shown = "ab";
+    for (int i = 0; i < 1364; ++i) shown += "电";
+    const std::string label = Shown("按钮1");
+    EXPECT_EQ(label.size(), shown.size());
+    EXPECT_TRUE(label == shown);  // not printed: a megabyte when it fails
     EXPECT_EQ(Shown("按钮2"), "two");
+
+    // The button asks for no more room than its stored 80 x 32, and paints
+    // nothing outside it: the window's background just below stays bare.
+    int minimum = 0, natural = 0;
+    gtk_widget_get_preferred_height_for_width(first.widget, 80, &minimum, &natural);
+    EXPECT_LE(minimum, 32);
+    EXPECT_LE(natural, 32);
+    GtkAllocation button, area;
+    gtk_widget_get_allocation(first.widget, &button);
+    gtk_widget_get_allocation(CurrentWindow()->clientArea, &area);
+    EXPECT_EQ(button.width, 80);
+    EXPECT_EQ(button.height, 32);
+    const int below = button.y + button.height + 6;  // past the theme's shadow
+    ASSERT_GE(area.y + area.height - below, 3);
+    EXPECT_TRUE(OneColour(CurrentWindow()->window, button.x, below, button.width, area.y + area.height - below));
 }
 
 }  // namespace

@@ -89,13 +89,17 @@ TlsServer::~TlsServer() {
 
 std::vector<HostileKind> HostileKinds(int expiredTlsPort, int selfSignedTlsPort) {
     const std::string mib(1 << 20, 'C');
-    std::string manyHeaders;
+    // libcurl takes a response whose header lines come to at most 300 KiB in
+    // all, none longer than 100 KiB, and refuses a longer one: the fetch then
+    // gives nothing. 10 000 short headers are about 120 KB.
+    std::string manyHeaders, tooMuchHeader;
     for (int i = 0; i < 10000; ++i) manyHeaders += "X-H" + std::to_string(i) + ": v\r\n";
+    for (int i = 0; i < 4000; ++i) tooMuchHeader += "X-H" + std::to_string(i) + ": " + std::string(80, 'v') + "\r\n";
     std::vector<HostileKind> kinds = {
         {"garbage instead of a status line", Sends("garbage garbage garbage\r\n\r\nbody"), Empty(), "empty"},
         {"header without end", Sends("HTTP/1.1 200 OK\r\nX-A: b\r\nX-C: d"), Empty(), "empty"},
-        {"10 000 headers", Sends(Reply("200 OK", manyHeaders, "ok")),
-         [](const std::string& b) { return b == "ok" || b.empty(); }, "the body, or empty"},
+        {"10 000 headers", Sends(Reply("200 OK", manyHeaders, "ok")), Is("ok"), "the body"},
+        {"more than 300 KiB of headers", Sends(Reply("200 OK", tooMuchHeader, "ok")), Empty(), "empty"},
         {"a 1 MiB header line", Sends(Reply("200 OK", "X-Long: " + mib + "\r\n", "ok")), Empty(), "empty"},
         {"chunked, broken mid-chunk", Sends(Reply("200 OK", "Transfer-Encoding: chunked\r\n", "5\r\nhello\r\n9\r\nwor")),
          Is("hellowor"), "the body so far"},

@@ -2,16 +2,13 @@
 // scripted server for replies nginx will not make.
 #include <gtest/gtest.h>
 
-#include <ostream>
-#include <dirent.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -19,24 +16,12 @@
 #include "tests/support/content_server.h"
 #include "tests/support/fatal_end.h"
 #include "tests/support/scripted_server.h"
+#include "tests/support/tcp_sockets.h"
 
 namespace vantelo::test {
 namespace {
 
 std::string Body(const ByteString& b) { return std::string(b.data() ? b.data() : "", b.size()); }
-
-int OpenSockets() {
-    int sockets = 0;
-    DIR* dir = opendir("/proc/self/fd");
-    while (dirent* e = readdir(dir)) {
-        char target[256] = {};
-        const std::string link = std::string("/proc/self/fd/") + e->d_name;
-        if (readlink(link.c_str(), target, sizeof target - 1) > 0 && std::string(target).starts_with("socket:"))
-            ++sockets;
-    }
-    closedir(dir);
-    return sockets;
-}
 
 TEST(HttpReadFile, TheRequestReachesTheServerByteForByte) {
     ScriptedServer server([](int fd, const std::string&) { ScriptedServer::Send(fd, Reply("200 OK", "", "x")); });
@@ -55,7 +40,6 @@ struct ReplyCase {
     const char* name;
     std::string reply;       // what the server sends, then it closes
     std::string body;        // what HttpReadFile gives
-    std::size_t readChunk;
     bool reset = false;      // close with a reset instead of a FIN
 };
 void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
@@ -63,38 +47,36 @@ void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
 
 class Replies : public ::testing::TestWithParam<ReplyCase> {};
 
-TEST_P(Replies, GiveTheBodyAsSentReadInChunksOfContentLength) {
+TEST_P(Replies, GiveTheBodyAsSentAndLeaveNoConnectionOpen) {
     const ReplyCase& c = GetParam();
     ScriptedServer server([&](int fd, const std::string&) {
         ScriptedServer::Send(fd, c.reply);
         if (c.reset) ScriptedServer::Reset(fd);
     });
-    const int socketsBefore = OpenSockets();
     ByteString body = HttpReadFile(server.Address("/f.txt").c_str());
     EXPECT_EQ(Body(body), c.body);
-    EXPECT_EQ(LastFetchRecord().readChunk, c.readChunk);
-    EXPECT_LE(LastFetchRecord().largestRead, c.readChunk);
-    EXPECT_EQ(OpenSockets(), socketsBefore) << "a connection was left open";
+    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(ClientConnectionsTo(server.port()), 0) << "a connection was left open";
 }
 
 const std::string kLong(250000, 'L');
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Replies, ::testing::Values(
-    ReplyCase{"NoContentLength", Reply("200 OK", "", kLong), kLong, 10240},
-    ReplyCase{"ContentLengthShorterThanBody", Reply("200 OK", "Content-Length: 3\r\n", "abcdef"), "abcdef", 4},
-    ReplyCase{"ContentLengthLongerThanBody", Reply("200 OK", "Content-Length: 100\r\n", "abc"), "abc", 101},
-    ReplyCase{"ContentLength102399", Reply("200 OK", "Content-Length: 102399\r\n", kLong), kLong, 102400},
-    ReplyCase{"ContentLengthHuge", Reply("200 OK", "Content-Length: 18446744073709551616\r\n", "big"), "big", 102400},
-    ReplyCase{"ContentLengthNegative", Reply("200 OK", "Content-Length: -5\r\n", "neg"), "neg", 10240},
-    ReplyCase{"ContentLengthNotANumber", Reply("200 OK", "Content-Length: abc\r\n", "nan"), "nan", 10240},
-    ReplyCase{"EmptyFile", Reply("200 OK", "Content-Length: 0\r\n", ""), "", 10240},
-    ReplyCase{"ServerError", Reply("500 Internal Server Error", "Content-Length: 4\r\n", "oops"), "oops", 5},
-    ReplyCase{"NotFoundPage", Reply("404 Not Found", "", "<html>404</html>"), "<html>404</html>", 10240},
-    ReplyCase{"ZeroBytesKept", Reply("200 OK", "", std::string("ab\0cd", 5)), std::string("ab\0cd", 5), 10240},
-    ReplyCase{"ResetMidBody", Reply("200 OK", "Content-Length: 1000\r\n", "part"), "part", 1001, true},
+    ReplyCase{"NoContentLength", Reply("200 OK", "", kLong), kLong},
+    ReplyCase{"ContentLengthShorterThanBody", Reply("200 OK", "Content-Length: 3\r\n", "abcdef"), "abcdef"},
+    ReplyCase{"ContentLengthLongerThanBody", Reply("200 OK", "Content-Length: 100\r\n", "abc"), "abc"},
+    ReplyCase{"ContentLengthOfPartOfALongBody", Reply("200 OK", "Content-Length: 102399\r\n", kLong), kLong},
+    ReplyCase{"ContentLengthHuge", Reply("200 OK", "Content-Length: 18446744073709551616\r\n", "big"), "big"},
+    ReplyCase{"ContentLengthNegative", Reply("200 OK", "Content-Length: -5\r\n", "neg"), "neg"},
+    ReplyCase{"ContentLengthNotANumber", Reply("200 OK", "Content-Length: abc\r\n", "nan"), "nan"},
+    ReplyCase{"EmptyFile", Reply("200 OK", "Content-Length: 0\r\n", ""), ""},
+    ReplyCase{"ServerError", Reply("500 Internal Server Error", "Content-Length: 4\r\n", "oops"), "oops"},
+    ReplyCase{"NotFoundPage", Reply("404 Not Found", "", "<html>404</html>"), "<html>404</html>"},
+    ReplyCase{"ZeroBytesKept", Reply("200 OK", "", std::string("ab\0cd", 5)), std::string("ab\0cd", 5)},
+    ReplyCase{"ResetMidBody", Reply("200 OK", "Content-Length: 1000\r\n", "part"), "part", true},
     ReplyCase{"ChunkedBrokenMidChunk", Reply("200 OK", "Transfer-Encoding: chunked\r\n", "5\r\nhello\r\n9\r\nwor"),
-              "hellowor", 10240},
-    ReplyCase{"GarbageInsteadOfStatusLine", "garbage garbage\r\n\r\n", "", 10240}),
+              "hellowor"},
+    ReplyCase{"GarbageInsteadOfStatusLine", "garbage garbage\r\n\r\n", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HttpReadFile, RedirectsAreFollowedToHttpOnly) {
@@ -109,41 +91,56 @@ TEST(HttpReadFile, RedirectsAreFollowedToHttpOnly) {
     EXPECT_EQ(Body(HttpReadFile(server.Address("/loop").c_str())), "");
 }
 
+// Addresses that give the empty byte string. A listening server stands at the
+// port that "PORT" names: whether the fetch reached it is seen there.
 struct FailureCase {
     const char* name;
     std::string address;
-    bool sent;  // whether a request went to the network
+    bool reachesServer;
 };
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
-
 
 class Failures : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(Failures, GiveTheEmptyByteString) {
-    ByteString body = HttpReadFile(GetParam().address.c_str());
-    EXPECT_TRUE(body.empty());
-    EXPECT_EQ(LastFetchRecord().requestSent, GetParam().sent);
+    ScriptedServer server([](int fd, const std::string&) { ScriptedServer::Reset(fd); });
+    std::string address = GetParam().address;
+    if (const std::size_t at = address.find("PORT"); at != std::string::npos)
+        address.replace(at, 4, std::to_string(server.port()));
+    EXPECT_TRUE(HttpReadFile(address.c_str()).empty());
+    EXPECT_EQ(server.Requests().size(), GetParam().reachesServer ? 1u : 0u);
+}
+
+// libcurl takes any name under .localhost for loopback: a long host name that
+// got through would reach the server.
+std::string LongLocalHost(std::size_t length) {  // 194 characters or more, no label longer than 63
+    std::string rest;
+    for (int i = 0; i < 3; ++i) rest += std::string(60, 'h') + ".";
+    rest += "localhost";
+    return std::string(length - rest.size() - 1, 'h') + "." + rest;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Failures, ::testing::Values(
     FailureCase{"Empty", "", false},
-    FailureCase{"NotAnAddress", "not an address", false},
-    FailureCase{"OtherScheme", "ftp://127.0.0.1/eyy/1.txt", false},
+    FailureCase{"NotAnAddress", "not an address 127.0.0.1:PORT", false},
+    FailureCase{"OtherScheme", "ftp://127.0.0.1:PORT/eyy/1.txt", false},
     FailureCase{"FileScheme", "file:///etc/hostname", false},
-    FailureCase{"HostTooLong", "http://" + std::string(256, 'h') + "/x", false},
-    FailureCase{"PathTooLong", "http://127.0.0.1/" + std::string(2048, 'p'), false},
-    FailureCase{"UserTooLong", "http://" + std::string(128, 'u') + "@127.0.0.1/x", false},
-    FailureCase{"PasswordTooLong", "http://u:" + std::string(128, 'w') + "@127.0.0.1/x", false},
-    FailureCase{"HostDoesNotResolve", "http://nowhere.invalid/eyy/1.txt", true},
-    FailureCase{"ConnectionRefused", "http://127.0.0.1:1/eyy/1.txt", true}),
+    FailureCase{"HostTooLong", "http://" + LongLocalHost(256) + ":PORT/x", false},
+    FailureCase{"PathTooLong", "http://127.0.0.1:PORT/" + std::string(2047, 'p'), false},
+    FailureCase{"UserTooLong", "http://" + std::string(128, 'u') + "@127.0.0.1:PORT/x", false},
+    FailureCase{"PasswordTooLong", "http://u:" + std::string(128, 'w') + "@127.0.0.1:PORT/x", false},
+    FailureCase{"HostDoesNotResolve", "http://nowhere.invalid/eyy/1.txt", false},
+    FailureCase{"ConnectionRefused", "http://127.0.0.1:1/eyy/1.txt", false},
+    // The longest of each that still goes out, and the server resets it.
+    FailureCase{"LongestHost", "http://" + LongLocalHost(255) + ":PORT/x", true},
+    FailureCase{"LongestPath", "http://127.0.0.1:PORT/" + std::string(2046, 'p'), true},
+    FailureCase{"LongestUserAndPassword",
+                "http://" + std::string(127, 'u') + ":" + std::string(127, 'w') + "@127.0.0.1:PORT/x", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(HttpReadFile, NullAddressSendsNothing) {
-    EXPECT_TRUE(HttpReadFile(nullptr).empty());
-    EXPECT_FALSE(LastFetchRecord().requestSent);
-}
+TEST(HttpReadFile, ANullAddressGivesTheEmptyByteString) { EXPECT_TRUE(HttpReadFile(nullptr).empty()); }
 
-TEST(HttpReadFile, TheSharedStateOpensOnceAndTheServerMayComeAndGo) {
+TEST(HttpReadFile, AServerThatComesAndGoesNeedsNoReset) {
     ContentServer nginx(8080);
     nginx.Put("/eyy/1.txt", "one");
     const std::string address = nginx.Base() + "/eyy/1.txt";
@@ -154,7 +151,6 @@ TEST(HttpReadFile, TheSharedStateOpensOnceAndTheServerMayComeAndGo) {
     EXPECT_TRUE(HttpReadFile(address.c_str()).empty());
     nginx.Start();
     EXPECT_EQ(Body(HttpReadFile(address.c_str())), "one");
-    EXPECT_EQ(SharedInternetHandleOpenCount(), 1);
     EXPECT_EQ(nginx.Requests(), (std::vector<std::string>{"GET /eyy/1.txt HTTP/1.0", "GET /eyy/1.txt HTTP/1.0"}));
 }
 
@@ -179,7 +175,6 @@ TEST(HttpReadFile, A256MiBBodyArrivesWhole) {
     ByteString body = HttpReadFile((nginx.Base() + "/big.bin").c_str());
     ASSERT_EQ(body.size(), big.size());
     EXPECT_EQ(std::memcmp(body.data(), big.data(), big.size()), 0);
-    EXPECT_EQ(LastFetchRecord().readChunk, 102400u);
 }
 
 TEST(HttpReadFile, MemoryThatCannotBeHadForTheBodyIsFatal) {

@@ -5,6 +5,7 @@
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +37,14 @@ Processes& Running() {
     return processes;
 }
 
+// In a child just forked: ends it with the test, even one killed mid-run. The
+// signal follows the thread that forked, so the desktop is started from the
+// test's main thread, which lives as long as the test.
+void EndWithTheTest(pid_t test) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != test) _exit(1);  // the test ended before the line above
+}
+
 Display* InputDisplay() {
     static Display* display = XOpenDisplay(Running().display.c_str());
     return display;
@@ -62,8 +71,10 @@ void StartDesktop(const DesktopOptions& options) {
     if (pipe(fds) != 0) throw std::runtime_error("pipe");
     const std::string screen = std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
     const std::string fd = std::to_string(fds[1]);
+    const pid_t test = getpid();
     p.xserver = fork();
     if (p.xserver == 0) {
+        EndWithTheTest(test);
         close(fds[0]);
         freopen("/dev/null", "w", stderr);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
@@ -85,6 +96,7 @@ void StartDesktop(const DesktopOptions& options) {
     if (options.windowManager) {
         p.windowManager = fork();
         if (p.windowManager == 0) {
+            EndWithTheTest(test);
             freopen("/dev/null", "w", stderr);
             freopen("/dev/null", "w", stdout);
             execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));

@@ -9,6 +9,7 @@
 #include "app/client_area.h"
 #include "app/controls.h"
 #include "app/shell.h"
+#include "tests/support/bounded_loop.h"
 #include "tests/support/content_server.h"
 #include "tests/support/desktop.h"
 #include "tests/support/page.h"
@@ -97,8 +98,14 @@ TEST_F(BrowserBox, EveryAddressWriteNavigatesTheSameAddressTwiceAndCrLfIncluded)
     Write("http://127.0.0.1/b.html\r\n");
     EXPECT_TRUE(WaitForTitle(BoxView(), "B"));
     EXPECT_EQ(FindControl("超文本浏览框1")->browser->address(), "http://127.0.0.1/b.html\r\n");
+    // The empty address goes to the engine too, which shows a blank page for it.
     Write("");
-    PumpFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(FindControl("超文本浏览框1")->browser->address(), "");
+    EXPECT_TRUE(PumpUntil([] {
+        const char* uri = webkit_web_view_get_uri(BoxView());
+        return uri && std::string(uri) == "about:blank" && !webkit_web_view_is_loading(BoxView());
+    }));
+    EXPECT_EQ(Title(BoxView()), "");
     Write("http://127.0.0.1/a.html");
     EXPECT_TRUE(WaitForTitle(BoxView(), "A"));
 }
@@ -142,10 +149,15 @@ TEST_F(BrowserBox, WindowOpenOnAClickKeepsTheOpenerAndPopUpsWithoutAClickAreBloc
     ASSERT_TRUE(PumpUntil([&] { return Requests("GET /child.html") == 1; }));
     EXPECT_EQ(Requests("GET /popup.html"), 0);
     EXPECT_TRUE(PumpUntil([] { return RunScript(BoxView(), "w.document.title") == "has opener"; }));
-    // Closing MainWindow closes the page's windows too, and the loop ends with 0.
-    PressKey(GDK_KEY_Escape);
-    gtk_window_close(GTK_WINDOW(CurrentWindow()->window));
-    EXPECT_EQ(RunMessageLoop(), 0);
+    // Esc in MainWindow, back from the new window by a click, closes it with
+    // the page's windows, and the loop ends with 0.
+    ClickWidget(FindControl("标签1")->widget);
+    ASSERT_TRUE(PumpUntil([] { return gtk_window_is_active(GTK_WINDOW(CurrentWindow()->window)); }));
+    QueueKey(GDK_KEY_Escape);
+    const LoopEnd end = RunMessageLoopAtMost(std::chrono::seconds(20));
+    EXPECT_TRUE(end.byItself) << "Esc did not close MainWindow";
+    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(CurrentWindow()->window, nullptr);
     EXPECT_EQ(OpenPageWindowCount(), 0);
 }
 
@@ -221,14 +233,16 @@ TEST_F(BrowserBox, ASilentBoxShowsNoDialogOfTheEngine) {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_container_add(GTK_CONTAINER(window), view->widget());
     gtk_widget_show_all(window);
-    bool dialogShown = false;
-    g_signal_connect_after(view->widget(), "script-dialog", G_CALLBACK(+[](WebKitWebView*, WebKitScriptDialog*, gpointer shown) {
-        *static_cast<bool*>(shown) = true;
+    // Runs after the box's own handlers: it is reached only when none of them
+    // kept the dialog from the engine, which would then show it.
+    bool reachedTheEngine = false;
+    g_signal_connect(view->widget(), "script-dialog", G_CALLBACK(+[](WebKitWebView*, WebKitScriptDialog*, gpointer r) {
+        *static_cast<bool*>(r) = true;
         return FALSE;
-    }), &dialogShown);
+    }), &reachedTheEngine);
     view->Navigate("http://127.0.0.1/alert.html");
-    EXPECT_TRUE(WaitForTitle(WEBKIT_WEB_VIEW(view->widget()), "after"));
-    EXPECT_FALSE(dialogShown);
+    EXPECT_TRUE(WaitForTitle(WEBKIT_WEB_VIEW(view->widget()), "after"));  // alert() did not wait for a user
+    EXPECT_FALSE(reachedTheEngine);
     gtk_widget_destroy(window);
 }
 

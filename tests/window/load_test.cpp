@@ -4,22 +4,46 @@
 
 #include "app/controls.h"
 #include "app/shell.h"
+#include "tests/support/bounded_loop.h"
 #include "tests/support/desktop.h"
 #include "tests/support/recording_window.h"
+
+#include <X11/Xlib.h>  // last: its macros clash with names above
+#include <gdk/gdkx.h>
 
 namespace vantelo::test {
 namespace {
 
+// The first control shown while MainWindow is still hidden: by then every
+// control is made, and the window is still being built.
+struct DuringTheBuild {
+    bool done = false;
+    int holdCount = -1;
+};
+
+gboolean ClickWhileBuilding(GSignalInvocationHint*, guint, const GValue* params, gpointer data) {
+    auto* during = static_cast<DuringTheBuild*>(data);
+    LiveWindow* live = CurrentWindow();
+    Control* first = FindControl("按钮1");
+    Control* edition = FindControl("按钮7");
+    if (during->done || !live || !live->window || gtk_widget_get_visible(live->window) || !first || !edition)
+        return TRUE;
+    if (!gtk_widget_is_ancestor(GTK_WIDGET(g_value_get_object(&params[0])), live->window)) return TRUE;
+    during->done = true;
+    during->holdCount = EventHoldCount();
+    ClickButton(*first);
+    ClickButton(*edition);
+    return FALSE;  // once is enough
+}
+
 TEST(Load, ClicksDuringTheBuildReachNoHandlerAndAreNotReplayed) {
     StartDesktopAndShell();
-    int holdDuringBuild = -1;
-    SetBuildObserver([&] {
-        holdDuringBuild = EventHoldCount();
-        ClickButton(*FindControl("按钮1"));
-        ClickButton(*FindControl("按钮7"));
-    });
+    DuringTheBuild during;
+    const guint show = g_signal_lookup("show", GTK_TYPE_WIDGET);
+    g_signal_add_emission_hook(show, 0, ClickWhileBuilding, &during, nullptr);
     LoadRecordingWindow();
-    EXPECT_EQ(holdDuringBuild, 1);
+    ASSERT_TRUE(during.done);
+    EXPECT_EQ(during.holdCount, 1);
     EXPECT_EQ(EventHoldCount(), 0);
     PumpFor(std::chrono::milliseconds(200));
     EXPECT_EQ(HandlerLog(), std::vector<std::string>{"created"});
@@ -38,17 +62,29 @@ TEST(Load, TheCreatedHandlerRunsOnceWhileHiddenWithEveryControlThenTheWindowShow
     EXPECT_EQ(HandlerLog(), std::vector<std::string>{"created"});
 }
 
+// What the title bar's close button does: the window manager is asked to close
+// the window (_NET_CLOSE_WINDOW) and asks the window itself (WM_DELETE_WINDOW).
+void AskTheWindowManagerToClose(GtkWidget* window) {
+    Display* d = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = GDK_WINDOW_XID(gtk_widget_get_window(window));
+    e.xclient.message_type = XInternAtom(d, "_NET_CLOSE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = CurrentTime;
+    e.xclient.data.l[1] = 2;  // from a pager or the like: direct user action
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+    XFlush(d);
+}
+
 TEST(Load, ClosingByTheWindowManagerEndsTheLoopWithZero) {
     StartDesktopAndShell();
     LoadRecordingWindow();
-    // What the title bar's close button does: the window manager asks the window to close.
-    GdkWindow* gdk = gtk_widget_get_window(CurrentWindow()->window);
-    GdkEvent* close = gdk_event_new(GDK_DELETE);
-    close->any.window = GDK_WINDOW(g_object_ref(gdk));
-    close->any.send_event = TRUE;
-    gtk_main_do_event(close);
-    gdk_event_free(close);
-    EXPECT_EQ(RunMessageLoop(), 0);
+    ASSERT_NE(CurrentWindow()->window, nullptr);
+    AskTheWindowManagerToClose(CurrentWindow()->window);  // read once the loop runs
+    const LoopEnd end = RunMessageLoopAtMost(std::chrono::seconds(20));
+    EXPECT_TRUE(end.byItself) << "the loop went on after the window was closed";
+    EXPECT_EQ(end.status, 0);
     EXPECT_EQ(CurrentWindow()->window, nullptr);
 }
 

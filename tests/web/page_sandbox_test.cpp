@@ -1,0 +1,93 @@
+// The page's process, seen from outside through /proc: it runs in the engine's
+// bubblewrap sandbox, where the user's home is out of its sight.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/shell.h"
+#include "tests/support/content_server.h"
+#include "tests/support/desktop.h"
+#include "tests/support/page.h"
+
+namespace vantelo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const std::string& file) {
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+pid_t ParentOf(pid_t pid) {
+    // The fields after the command's name, which may hold blanks: state, then the parent.
+    const std::string stat = ReadAll("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(stat.substr(close + 1));
+    std::string state;
+    pid_t parent = 0;
+    fields >> state >> parent;
+    return parent;
+}
+
+bool DescendsFromUs(pid_t pid) {
+    for (int depth = 0; pid > 1 && depth < 16; ++depth) {
+        pid = ParentOf(pid);
+        if (pid == getpid()) return true;
+    }
+    return false;
+}
+
+// The engine's page processes that this test started.
+std::vector<pid_t> PageProcesses() {
+    std::vector<pid_t> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = std::stoi(name);
+        if (ReadAll("/proc/" + name + "/comm").starts_with("WebKitWebProces") && DescendsFromUs(pid))
+            found.push_back(pid);
+    }
+    return found;
+}
+
+std::string Namespace(const std::string& proc, const char* kind) {
+    std::error_code e;
+    return fs::read_symlink(proc + "/ns/" + kind, e).string();
+}
+
+TEST(PageSandbox, ThePageRunsInAMountNamespaceOfItsOwnWithoutTheUsersHome) {
+    const std::string home = std::getenv("HOME");
+    const std::string secret = home + "/private-notes.txt";
+    std::ofstream(secret) << "not for web pages";
+    ContentServer server;
+    server.Put("/index.html", "<!DOCTYPE html><title>Home</title>home");
+    server.Start();
+    StartDesktopAndShell();
+    LoadWindow(MainWindowDescription());
+    ASSERT_TRUE(WaitForTitle(BoxView(), "Home"));
+
+    const std::vector<pid_t> pages = PageProcesses();
+    ASSERT_FALSE(pages.empty()) << "no page process found";
+    for (pid_t pid : pages) {
+        const std::string proc = "/proc/" + std::to_string(pid);
+        EXPECT_NE(Namespace(proc, "mnt"), Namespace("/proc/self", "mnt")) << pid;
+        // Its own view of the file system, through which we look: the system's
+        // libraries are there, the user's file is not.
+        EXPECT_TRUE(fs::exists(proc + "/root/usr/lib")) << pid;
+        EXPECT_FALSE(fs::exists(proc + "/root" + secret)) << pid;
+        EXPECT_TRUE(fs::exists(secret));
+    }
+}
+
+}  // namespace
+}  // namespace vantelo::test
