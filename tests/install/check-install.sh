@@ -38,7 +38,7 @@ DEB="$(ls "$WORK"/vantelo_1.0.0.0_amd64.deb)"
 [ "$(dpkg-deb -f "$DEB" Package)" = vantelo ] || fail "package name"
 [ "$(dpkg-deb -f "$DEB" Version)" = 1.0.0.0 ] || fail "package version"
 DEPENDS="$(dpkg-deb -f "$DEB" Depends)"
-for lib in libgtk-3-0 libwebkit2gtk-4.1-0 libcurl4 libc6; do
+for lib in libgtk-3-0 libwebkit2gtk-4.1-0 libcurl4 libc6 bubblewrap xdg-dbus-proxy; do
   echo "$DEPENDS" | grep -q "$lib" || fail "Depends lacks $lib: $DEPENDS"
 done
 RECOMMENDS="$(dpkg-deb -f "$DEB" Recommends)"

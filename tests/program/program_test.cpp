@@ -4,12 +4,15 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -215,6 +218,67 @@ TEST_F(TheProgram, ALoginCookieOutlivesARestart) {
     EXPECT_TRUE(Logged(server, "GET /report?cookie=login%3Dyes HTTP/1.1"));
     PressKey(GDK_KEY_Escape);
     EXPECT_EQ(Wait(second), 0);
+}
+
+// The program started as an ordinary user (uid 1000, with a home of its own) in
+// a user namespace where the kernel lets it make no further one, as on a
+// system with user namespaces switched off.
+Program StartWhereUserNamespacesAreRefused() {
+    char home[] = "/tmp/vantelo-user-home-XXXXXX";
+    if (!mkdtemp(home) || chown(home, 1000, 1000) != 0) return Program{};
+    Program p;
+    p.errors = std::string(home) + ".err";
+    int toParent[2], toChild[2];
+    if (pipe(toParent) != 0 || pipe(toChild) != 0) return Program{};
+    p.pid = fork();
+    if (p.pid == 0) {
+        char go = 0;
+        if (unshare(CLONE_NEWUSER) != 0 || write(toParent[1], "u", 1) != 1 || read(toChild[0], &go, 1) != 1 || go != 'm')
+            _exit(120);
+        // Mapped now (every id onto itself): root of this namespace, which then
+        // allows no user namespace inside it.
+        std::ofstream("/proc/sys/user/max_user_namespaces") << "0\n";
+        if (setgroups(0, nullptr) != 0 || setresgid(1000, 1000, 1000) != 0 || setresuid(1000, 1000, 1000) != 0)
+            _exit(121);
+        const int err = open(p.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(err, 2);
+        const std::string h = home;
+        setenv("HOME", home, 1);
+        setenv("XDG_DATA_HOME", (h + "/data").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (h + "/cache").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (h + "/config").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", home, 1);
+        execl(VANTELO_BINARY, VANTELO_BINARY, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    char ready = 0;
+    if (read(toParent[0], &ready, 1) == 1) {
+        const std::string proc = "/proc/" + std::to_string(p.pid);
+        std::ofstream(proc + "/uid_map") << "0 0 65536\n";
+        std::ofstream(proc + "/gid_map") << "0 0 65536\n";
+        if (write(toChild[1], "m", 1) != 1) kill(p.pid, SIGKILL);
+    }
+    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) close(fd);
+    return p;
+}
+
+TEST_F(TheProgram, WhereTheKernelRefusesUserNamespacesThePagesRunUnconfinedAndItSaysSo) {
+    ContentServer server;
+    server.Put("/index.html", "<html><body><script>fetch('/page-ran')</script></body></html>");
+    server.Put("/page-ran", "");
+    server.Start();
+    Program p = StartWhereUserNamespacesAreRefused();
+    ASSERT_GT(p.pid, 0);
+    ASSERT_NE(WaitForWindow(p.pid), 0u) << Read(p.errors);
+    EXPECT_TRUE(Logged(server, "GET /page-ran HTTP/1.1"));  // the page's process runs
+    PressKey(GDK_KEY_Escape);
+    EXPECT_EQ(Wait(p), 0);
+    EXPECT_EQ(Read(p.errors),
+              "vantelo: this system allows no user namespaces, so web pages run without the bubblewrap sandbox "
+              "and can read the user's files\n");
+    std::error_code ignored;
+    std::filesystem::remove_all(p.errors.substr(0, p.errors.size() - 4), ignored);
+    std::filesystem::remove(p.errors, ignored);
 }
 
 }  // namespace
