@@ -23,6 +23,13 @@ void OnFullScreen(GtkWidget* box, bool entering) {
 }  // namespace
 
 bool BuildHtmlViewer(Control& control) {
+    // The view first: when it cannot be made, no box has been made either. Full
+    // screen is told to the box the view sits in, which lives as long as the control.
+    BrowserView* view = BrowserView::Create(control.record->viewer, [&control](bool entering) {
+        if (control.widget) OnFullScreen(control.widget, entering);
+    });
+    if (!view) return false;
+
     GtkWidget* box = gtk_event_box_new();
     gtk_widget_set_can_focus(box, control.record->tabStop);
     gtk_style_context_add_class(gtk_widget_get_style_context(box), "vantelo-html-viewer");
@@ -35,11 +42,6 @@ bool BuildHtmlViewer(Control& control) {
     atk_object_set_role(gtk_widget_get_accessible(box), ATK_ROLE_DOCUMENT_FRAME);
     atk_object_set_name(gtk_widget_get_accessible(box), control.record->name);
 
-    BrowserView* view = BrowserView::Create(control.record->viewer, [box](bool entering) { OnFullScreen(box, entering); });
-    if (!view) {
-        gtk_widget_destroy(box);
-        return false;
-    }
     gtk_container_add(GTK_CONTAINER(box), view->widget());
     gtk_widget_show(view->widget());
     control.browser = view;

@@ -77,6 +77,20 @@ Control* FocusedButton(LiveWindow& live) {
 
 bool FocusOnButton(LiveWindow& live) { return FocusedButton(live) != nullptr; }
 
+// Whether the focus lies inside a control (the page shown by the BrowserBox)
+// rather than on one of the window's controls itself.
+bool FocusInsidePage(LiveWindow& live) {
+    bool itself = false;
+    Control* focused = ControlHolding(live, gtk_window_get_focus(GTK_WINDOW(live.window)), &itself);
+    return focused && !itself;
+}
+
+// Keys the toolkit would move the focus with (Ctrl+Tab, the arrows and the
+// keypad's, with or without Ctrl): only Tab and Shift+Tab walk the tab order,
+// so on the window's controls these keep the focus where it is. Inside the
+// page they are the page's.
+bool KeepFocusOnControls(LiveWindow& live) { return !FocusInsidePage(live); }
+
 bool IsSpace(guint keyval) { return keyval == GDK_KEY_space || keyval == GDK_KEY_KP_Space; }
 
 // Space on a push button, as the desktop's buttons have it: down shows it
@@ -146,20 +160,28 @@ bool HandleWindowKey(LiveWindow& live, const GdkEventKey& key) {
         case GDK_KEY_Tab:
         case GDK_KEY_KP_Tab:
         case GDK_KEY_ISO_Left_Tab:
-            if (mods & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return false;
+            if (mods & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return KeepFocusOnControls(live);
             return MoveFocus(live, (mods & GDK_SHIFT_MASK) || key.keyval == GDK_KEY_ISO_Left_Tab);
         case GDK_KEY_Return:
         case GDK_KEY_KP_Enter:
         case GDK_KEY_ISO_Enter:
-            // No default button and Enter does not move the focus; a push button
-            // ignores the key, a page gets it.
+            // No default button. Unless the window says Enter moves the focus
+            // as Tab does, a push button ignores the key; a page gets it.
+            if (window.enterMovesFocus && mods == 0 && !FocusInsidePage(live)) return MoveFocus(live, false);
             return FocusOnButton(live);
+        case GDK_KEY_F1:
+            // The window opens no help unless it says so; then the key is its
+            // own, and with no help file named nothing opens.
+            return window.f1OpensHelp && mods == 0;
         case GDK_KEY_Up:
         case GDK_KEY_Down:
         case GDK_KEY_Left:
         case GDK_KEY_Right:
-            // Arrows do not walk between buttons; only Tab moves the focus.
-            return mods == 0 && FocusOnButton(live);
+        case GDK_KEY_KP_Up:
+        case GDK_KEY_KP_Down:
+        case GDK_KEY_KP_Left:
+        case GDK_KEY_KP_Right:
+            return KeepFocusOnControls(live);
         case GDK_KEY_space:
         case GDK_KEY_KP_Space:
             return mods == 0 && PushBySpace(live);

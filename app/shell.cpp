@@ -7,11 +7,13 @@
 
 #include "app/client_area.h"
 #include "app/fatal_error.h"
+#include "app/input_order.h"
 #include "app/keyboard.h"
 #include "app/main_window.h"
 #include "app/tab_order.h"
 #include "web/engine_session.h"
 #include "web/page_windows.h"
+#include "web/render_workaround.h"
 
 namespace vantelo {
 namespace {
@@ -52,8 +54,17 @@ void ChangeToProgramFolder() {
     }
 }
 
+// The window goes first, and its handlers with it: they hold the live window
+// record and the controls, which go only then.
+void DestroyLiveWindow() {
+    ShellState& shell = Shell();
+    if (shell.live && shell.live->window) gtk_widget_destroy(shell.live->window);
+    shell.live.reset();
+}
+
 [[noreturn]] void LoadFailed(GtkWidget* window) {
-    if (window) gtk_widget_destroy(window);
+    if (window && !Shell().live) gtk_widget_destroy(window);
+    DestroyLiveWindow();
     ReportFatalError(kLoadWindowFailed);
 }
 
@@ -84,8 +95,12 @@ void StartShell() {
     if (!shell.displayOpen) {
         g_set_prgname("vantelo");
         g_set_application_name("Vantelo软件");
+        // Before the toolkit starts its threads: the environment is read by
+        // them, and changing it under them is not safe.
+        ApplyRenderWorkaround();
         // No arguments are handed on: the toolkit's own options are not read either.
         shell.displayOpen = gtk_init_check(nullptr, nullptr);
+        if (shell.displayOpen) KeepInputInOrder();
     }
     ChangeToProgramFolder();
 }
@@ -114,10 +129,7 @@ void LoadWindow(const WindowDescription& description) {
     for (std::size_t i = description.controls.size(); i-- > 0; id += 10) {
         const ControlRecord& record = description.controls[i];
         std::unique_ptr<Control> control = CreateControl(record, id);
-        if (!control) {
-            shell.live.reset();
-            LoadFailed(window);
-        }
+        if (!control) LoadFailed(window);
         PlaceInClientArea(live.clientArea, control->widget, record.left, record.top, record.width, record.height);
         created.push_back(control.get());
         live.controls[i] = std::move(control);
@@ -147,9 +159,8 @@ int RunMessageLoop() {
 
 void ShutDownShell() {
     HoldEvents();
-    ShellState& shell = Shell();
-    if (shell.live && shell.live->window) gtk_widget_destroy(shell.live->window);
-    shell.live.reset();
+    DestroyLiveWindow();
+    DropHeldInput();
     ReleaseEngineSession();  // after the views, which hold it too
 }
 

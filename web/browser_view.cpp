@@ -7,7 +7,6 @@
 #include "app/gobject_ref.h"
 #include "web/engine_session.h"
 #include "web/page_windows.h"
-#include "web/render_workaround.h"
 
 namespace vantelo {
 
@@ -23,7 +22,6 @@ gboolean SuppressScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer) { r
 }  // namespace
 
 BrowserView* BrowserView::Create(const HtmlViewerSettings& settings, FullScreenChanged onFullScreen) {
-    ApplyRenderWorkaround();
     WebKitWebContext* context = EngineSession();
     if (!context) return nullptr;
     GtkWidget* view = webkit_web_view_new_with_context(context);

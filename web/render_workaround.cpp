@@ -12,14 +12,13 @@
 #include "web/render_workaround.h"
 
 #include <gdk/gdk.h>
-#ifdef GDK_WINDOWING_X11
-#include <gdk/gdkx.h>
-#endif
-
 #include <glob.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <sstream>
+#include <string>
 
 namespace vantelo {
 namespace {
@@ -36,20 +35,65 @@ bool HasGpuRenderNode() {
 
 }  // namespace
 
+DisplayEnvironment CurrentDisplayEnvironment() {
+    return DisplayEnvironment{std::getenv("GDK_BACKEND"), std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_RUNTIME_DIR"),
+                              std::getenv("DISPLAY")};
+}
+
+namespace {
+
+// Whether a Wayland compositor's socket is there: WAYLAND_DISPLAY, or
+// "wayland-0", under the runtime folder unless it is a path of its own.
+bool WaylandReachable(const DisplayEnvironment& e) {
+#ifdef GDK_WINDOWING_WAYLAND
+    const std::string name = e.waylandDisplay && *e.waylandDisplay ? e.waylandDisplay : "wayland-0";
+    std::string path = name;
+    if (name.front() != '/') {
+        if (!e.runtimeDir || !*e.runtimeDir) return false;
+        path = std::string(e.runtimeDir) + "/" + name;
+    }
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+#else
+    (void)e;
+    return false;
+#endif
+}
+
+bool X11Reachable(const DisplayEnvironment& e) {
+#ifdef GDK_WINDOWING_X11
+    return e.display && *e.display;
+#else
+    (void)e;
+    return false;
+#endif
+}
+
+}  // namespace
+
+bool OpensX11Display(const DisplayEnvironment& e) {
+    const std::string backends = e.gdkBackend && *e.gdkBackend ? e.gdkBackend : "*";
+    std::stringstream list(backends);
+    std::string backend;
+    while (std::getline(list, backend, ',')) {
+        if (backend == "*") {
+            if (WaylandReachable(e)) return false;
+            if (X11Reachable(e)) return true;
+        } else if (backend == "wayland") {
+            if (WaylandReachable(e)) return false;
+        } else if (backend == "x11") {
+            if (X11Reachable(e)) return true;
+        }
+    }
+    return false;
+}
+
 void ApplyRenderWorkaround() {
-    static bool applied = false;
-    if (applied) return;
-    applied = true;
     // A value the user set, either way, stands.
     if (std::getenv("WEBKIT_DISABLE_DMABUF_RENDERER")) return;
-    bool x11 = false;
-#ifdef GDK_WINDOWING_X11
-    GdkDisplay* display = gdk_display_get_default();
-    x11 = display && GDK_IS_X11_DISPLAY(display);
-#endif
-    if (!x11) return;
+    if (!OpensX11Display(CurrentDisplayEnvironment())) return;
     const bool nvidia = access("/proc/driver/nvidia/version", F_OK) == 0;
-    if (nvidia || !HasGpuRenderNode()) setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+    if (nvidia || !HasGpuRenderNode()) setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 1);
 }
 
 }  // namespace vantelo

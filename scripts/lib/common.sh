@@ -5,14 +5,14 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 BUILD_PACKAGES=(cmake g++ make pkg-config libglib2.0-dev-bin libgtk-3-dev libwebkit2gtk-4.1-dev
-  libcurl4-openssl-dev libx11-dev libxtst-dev googletest libgtest-dev ca-certificates)
+  libcurl4-openssl-dev libx11-dev libxi-dev libxtst-dev googletest libgtest-dev ca-certificates)
 # What the launcher wants at run time beyond its libraries: video codecs for the
 # service's film and TV pages, a font with the Chinese texts of the window, and
 # the sandbox its pages run in (bubblewrap and the engine's D-Bus proxy).
 RUN_PACKAGES=(gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav fonts-noto-cjk
   nginx-light bubblewrap xdg-dbus-proxy)
 HEADLESS_PACKAGES=(xvfb openbox xdotool x11-utils xauth imagemagick)
-TEST_PACKAGES=(iproute2 desktop-file-utils appstream dpkg-dev file ffmpeg openssl)
+TEST_PACKAGES=(iproute2 desktop-file-utils appstream dpkg-dev file ffmpeg openssl stress-ng)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 as_root() {

@@ -22,6 +22,7 @@
 #include "app/startup_captions.h"
 #include "remote/http_read_file.h"
 #include "tests/support/content_server.h"
+#include "tests/support/cpu_load.h"
 #include "tests/support/fatal_end.h"
 #include "tests/support/desktop.h"
 #include "tests/support/recording_window.h"
@@ -80,13 +81,11 @@ TEST(Endurance, TenThousandFetchesLeaveTheResidentSizeFlat) {
 }
 
 TEST(Endurance, AThousandInputsQueuedBehindSlowFetchesAreAllHandledInOrder) {
-#if defined(__SANITIZE_ADDRESS__)
-    // Slowed down several times over, the toolkit's keyboard activation of a
-    // button (it holds a grab until the key's release is handled) can catch the
-    // click queued 10 ms behind it; the order of handlers is the plain build's
-    // to show, memory errors the sanitized build's.
-    GTEST_SKIP() << "timing-bound; run in the plain build";
-#endif
+    // Both cores busy, as when a user's clicks queue up on a loaded machine: the
+    // window manager, which takes every press first, then hands presses on late,
+    // after keys made later.
+    const CpuLoad load;
+    ASSERT_TRUE(load.running());
     std::mutex mutex;
     std::vector<int> served;  // the address file each request asked for, in order
     ScriptedServer server(
@@ -104,9 +103,10 @@ TEST(Endurance, AThousandInputsQueuedBehindSlowFetchesAreAllHandledInOrder) {
     // 500 clicks on the five link buttons in turn, each followed by Space on the
     // button it focused: 1000 inputs, each to run its handler once. They come
     // every 10 ms, a key held 10 ms, far faster than the 30 ms fetches they
-    // start, so they pile up behind them. (Inputs stamped with the very same
-    // millisecond, which no person makes, can reach the toolkit's buttons in a
-    // muddle; that is not what this measures.)
+    // start, so they pile up behind them. On the loaded machine the window
+    // manager hands a press on after the Space made after it, and the display
+    // server stamps inputs it takes late with one millisecond: each input must
+    // still reach its own button, once, in order.
     std::vector<int> expected;
     QueueClickOn(FindControl("按钮1")->widget);
     expected.push_back(1);

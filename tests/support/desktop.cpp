@@ -185,9 +185,25 @@ void ClickWidget(GtkWidget* widget) {
     ClickAt(p.x, p.y);
 }
 
+// A window manager that raises windows on a click takes each press first and
+// holds the pointer until it hands the press on; the server then gives the press
+// the pointer's position at that moment. A hand moving on before that would move
+// the press with it, so the next move waits until the last click is through.
+void WaitUntilNoButtonIsDown(Display* d) {
+    for (int i = 0; i < 2500; ++i) {
+        Window root, child;
+        int rx, ry, x, y;
+        unsigned int mask = 0;
+        XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rx, &ry, &x, &y, &mask);
+        if (!(mask & (Button1Mask | Button2Mask | Button3Mask))) return;
+        usleep(2'000);
+    }
+}
+
 void QueueClickOn(GtkWidget* widget) {
     const GdkPoint p = CentreOf(widget);
     Display* d = InputDisplay();
+    WaitUntilNoButtonIsDown(d);
     XTestFakeMotionEvent(d, -1, p.x, p.y, CurrentTime);
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
     XTestFakeButtonEvent(d, 1, False, CurrentTime);

@@ -1,5 +1,6 @@
 // MainWindow's keys, sent as real key events: Tab and Shift+Tab through the tab
-// order, Alt access keys, Enter and Space on a button, Esc.
+// order and no other key moving the focus, Alt access keys, Enter and Space on a
+// button, Esc.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -106,11 +107,36 @@ TEST_F(Keys, AltClicksTheFirstStoredButtonCarryingTheKey) {
     EXPECT_EQ(HandlerLog(), (std::vector<std::string>{"按钮5", "按钮2"}));
 }
 
+struct LoopEnd {
+    int status = -1;
+    bool byDeadline = false;  // the window was still there after 10 s and was taken away
+};
+
+// Esc goes to the window while the program's own loop runs. The loop must end
+// because Esc closed the window; if it does not, a deadline takes the window
+// away so that the test ends, and says so.
+LoopEnd EscWhileTheLoopRuns() {
+    LoopEnd end;
+    const guint deadline = g_timeout_add_seconds(
+        10,
+        +[](gpointer data) -> gboolean {
+            static_cast<LoopEnd*>(data)->byDeadline = true;
+            if (GtkWidget* window = CurrentWindow()->window) gtk_widget_destroy(window);
+            return G_SOURCE_REMOVE;
+        },
+        &end);
+    QueueKey(GDK_KEY_Escape);
+    end.status = RunMessageLoop();
+    if (!end.byDeadline) g_source_remove(deadline);
+    return end;
+}
+
 TEST_F(Keys, EscClosesTheWindowFromAnyControlAndTheLoopEndsWithZero) {
     PressKey(GDK_KEY_Tab, GDK_SHIFT_MASK);
     EXPECT_EQ(FocusedControl(), "按钮7");
-    PressKey(GDK_KEY_Escape);
-    EXPECT_EQ(RunMessageLoop(), 0);
+    const LoopEnd end = EscWhileTheLoopRuns();
+    EXPECT_FALSE(end.byDeadline);
+    EXPECT_EQ(end.status, 0);
     EXPECT_EQ(CurrentWindow()->window, nullptr);
     EXPECT_TRUE(HandlerLog().empty());
 }
@@ -118,10 +144,59 @@ TEST_F(Keys, EscClosesTheWindowFromAnyControlAndTheLoopEndsWithZero) {
 TEST_F(Keys, EscClosesTheWindowWhileThePageHasTheFocus) {
     for (int i = 0; i < 6; ++i) PressKey(GDK_KEY_Tab);
     ASSERT_EQ(FocusedControl(), "inside 超文本浏览框1");
-    PressKey(GDK_KEY_Escape);
-    EXPECT_EQ(RunMessageLoop(), 0);
+    const LoopEnd end = EscWhileTheLoopRuns();
+    EXPECT_FALSE(end.byDeadline);
+    EXPECT_EQ(end.status, 0);
     EXPECT_EQ(CurrentWindow()->window, nullptr);
 }
+
+// Keys the toolkit would move the focus with on its own. Only Tab and Shift+Tab
+// walk the tab order: on a button these keep the focus where it is.
+struct FocusKey {
+    const char* name;
+    guint keyval;
+    guint modifiers;
+};
+
+void PrintTo(const FocusKey& key, std::ostream* out) { *out << key.name; }
+
+class KeysThatDoNotMoveTheFocus : public Keys, public ::testing::WithParamInterface<FocusKey> {};
+
+TEST_P(KeysThatDoNotMoveTheFocus, LeaveItOnTheFirstTheMiddleAndTheLastButton) {
+    const FocusKey& key = GetParam();
+    ASSERT_EQ(FocusedControl(), "按钮1");
+    PressKey(key.keyval, key.modifiers);
+    EXPECT_EQ(FocusedControl(), "按钮1");
+    PressKey(GDK_KEY_Tab, GDK_SHIFT_MASK);
+    ASSERT_EQ(FocusedControl(), "按钮7");
+    PressKey(key.keyval, key.modifiers);
+    EXPECT_EQ(FocusedControl(), "按钮7");
+    PressKey(GDK_KEY_Tab);
+    PressKey(GDK_KEY_Tab);
+    PressKey(GDK_KEY_Tab);
+    ASSERT_EQ(FocusedControl(), "按钮3");
+    PressKey(key.keyval, key.modifiers);
+    EXPECT_EQ(FocusedControl(), "按钮3");
+    EXPECT_TRUE(HandlerLog().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeysThatDoNotMoveTheFocus,
+    ::testing::Values(FocusKey{"CtrlTab", GDK_KEY_Tab, GDK_CONTROL_MASK},
+                      FocusKey{"CtrlShiftTab", GDK_KEY_Tab, GDK_CONTROL_MASK | GDK_SHIFT_MASK},
+                      FocusKey{"CtrlLeft", GDK_KEY_Left, GDK_CONTROL_MASK},
+                      FocusKey{"CtrlRight", GDK_KEY_Right, GDK_CONTROL_MASK},
+                      FocusKey{"CtrlUp", GDK_KEY_Up, GDK_CONTROL_MASK},
+                      FocusKey{"CtrlDown", GDK_KEY_Down, GDK_CONTROL_MASK},
+                      FocusKey{"Left", GDK_KEY_Left, 0},
+                      FocusKey{"Right", GDK_KEY_Right, 0},
+                      FocusKey{"Up", GDK_KEY_Up, 0},
+                      FocusKey{"Down", GDK_KEY_Down, 0},
+                      FocusKey{"KeypadLeft", GDK_KEY_KP_Left, 0},
+                      FocusKey{"KeypadRight", GDK_KEY_KP_Right, 0},
+                      FocusKey{"KeypadUp", GDK_KEY_KP_Up, 0},
+                      FocusKey{"KeypadDown", GDK_KEY_KP_Down, 0}),
+    [](const ::testing::TestParamInfo<FocusKey>& info) { return std::string(info.param.name); });
 
 TEST_F(Keys, FocusComesBackToTheLastFocusedControlOnReactivation) {
     PressKey(GDK_KEY_Tab);
