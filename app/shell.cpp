@@ -9,6 +9,7 @@
 #include "app/fatal_error.h"
 #include "app/keyboard.h"
 #include "app/main_window.h"
+#include "app/page_tab_exit.h"
 #include "app/tab_order.h"
 #include "web/page_windows.h"
 
@@ -108,6 +109,7 @@ void LoadWindow(const WindowDescription& description) {
     live.controls.resize(description.controls.size());
     g_signal_connect(window, "destroy", G_CALLBACK(OnMainWindowDestroyed), nullptr);
     ConnectWindowKeys(live);
+    ConnectPageTabExit(live);
 
     // The controls, the last stored first; each one created goes on top.
     std::vector<Control*> created;
