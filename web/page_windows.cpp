@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/gobject_ref.h"
+#include "app/window_frame.h"
 #include "web/page_dialogs.h"
 #include "web/page_recovery.h"
 
@@ -11,6 +12,7 @@ namespace vantelo {
 namespace {
 
 constexpr int kLauncherWidth = 752, kLauncherHeight = 486;
+constexpr int kEnginesSmallest = 100;
 constexpr const char* kOpenerKey = "vantelo-opener-window";
 
 std::vector<GtkWidget*>& PageWindows() {
@@ -56,22 +58,6 @@ GdkRectangle WorkAreaOf(GtkWidget* opener) {
     return area;
 }
 
-// What the window manager adds around a window, as it does around the opener's.
-GdkRectangle FrameAround(GtkWidget* opener) {
-    GdkRectangle frame{0, 0, 0, 0};
-    GdkWindow* gdk = opener ? gtk_widget_get_window(opener) : nullptr;
-    if (!gdk || !gtk_widget_get_mapped(opener)) return frame;
-    GdkRectangle outer;
-    gdk_window_get_frame_extents(gdk, &outer);
-    int x = 0, y = 0;
-    gdk_window_get_origin(gdk, &x, &y);
-    frame.x = std::max(0, x - outer.x);                     // left
-    frame.y = std::max(0, y - outer.y);                     // top
-    frame.width = std::max(0, outer.width - gdk_window_get_width(gdk));    // left + right
-    frame.height = std::max(0, outer.height - gdk_window_get_height(gdk)); // top + bottom
-    return frame;
-}
-
 void OnReadyToShow(WebKitWebView* view, gpointer) {
     auto* openerRef = static_cast<GWeakRef*>(g_object_get_data(G_OBJECT(view), kOpenerKey));
     auto opener = GObjectRef<GtkWidget>::Adopt(openerRef ? static_cast<GtkWidget*>(g_weak_ref_get(openerRef)) : nullptr);
@@ -79,13 +65,16 @@ void OnReadyToShow(WebKitWebView* view, gpointer) {
     webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &asked);
     const GdkRectangle area = WorkAreaOf(opener.get());
     const GdkRectangle size = PageWindowSize(asked.width, asked.height, area);
-    const GdkRectangle frame = FrameAround(opener.get());
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_gravity(GTK_WINDOW(window), GDK_GRAVITY_NORTH_WEST);
     gtk_window_set_default_size(GTK_WINDOW(window), size.width, size.height);
-    gtk_window_move(GTK_WINDOW(window), area.x + (area.width - size.width - frame.width) / 2,
-                    area.y + (area.height - size.height - frame.height) / 2);
+    // Centred with the frame the window manager will put around it.
+    gtk_widget_realize(window);
+    RequestFrameExtents(window);
+    const FrameExtents frame = AwaitFrameExtents(window);
+    gtk_window_move(GTK_WINDOW(window), area.x + (area.width - size.width - frame.left - frame.right) / 2,
+                    area.y + (area.height - size.height - frame.top - frame.bottom) / 2);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     StopWaiting(GTK_WIDGET(view));
     g_signal_connect(view, "notify::title", G_CALLBACK(OnTitleChanged), window);
@@ -124,6 +113,9 @@ GtkWidget* OnCreate(WebKitWebView* opener, WebKitNavigationAction*, gpointer) {
 }  // namespace
 
 GdkRectangle PageWindowSize(int askedWidth, int askedHeight, const GdkRectangle& workArea) {
+    // A page that asked no size gets the engine's smallest window, 100 × 100.
+    if (askedWidth <= kEnginesSmallest) askedWidth = 0;
+    if (askedHeight <= kEnginesSmallest) askedHeight = 0;
     const int roomW = std::max(1, workArea.width), roomH = std::max(1, workArea.height);
     const auto fallback = [](int room, int launcher) { return std::min(room, std::max(room * 4 / 5, launcher)); };
     GdkRectangle size{0, 0, 0, 0};
@@ -135,6 +127,8 @@ GdkRectangle PageWindowSize(int askedWidth, int askedHeight, const GdkRectangle&
 void AllowNewWindows(WebKitWebView* view) { g_signal_connect(view, "create", G_CALLBACK(OnCreate), nullptr); }
 
 int OpenPageWindowCount() { return static_cast<int>(PageWindows().size()); }
+
+int WaitingPageViewCount() { return static_cast<int>(WaitingViews().size()); }
 
 void CloseAllPageWindows() {
     const std::vector<GtkWidget*> windows = PageWindows();

@@ -12,13 +12,16 @@ namespace vantelo {
 // no click asked for.
 void AllowNewWindows(WebKitWebView* view);
 
-// The inner size of a page's window: the size the page asked for (0 where it
-// asked none), within the monitor's work area; without one, four fifths of the
+// The inner size of a page's window: the size the page asked for (0, or the
+// engine's smallest window of 100, where it asked none), within the monitor's
+// work area; without one, four fifths of the
 // work area, yet no smaller than the launcher's own 752 × 486 where it fits.
 GdkRectangle PageWindowSize(int askedWidth, int askedHeight, const GdkRectangle& workArea);
 
 // How many such windows are open now.
 int OpenPageWindowCount();
+// How many views made for such windows have not shown yet.
+int WaitingPageViewCount();
 // Closes every one of them, and frees the views made for windows that never
 // showed; done when MainWindow goes.
 void CloseAllPageWindows();
