@@ -206,6 +206,7 @@ gboolean OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointe
                                                      GTK_RESPONSE_ACCEPT, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
     gtk_window_set_modal(GTK_WINDOW(chooser), TRUE);
+    gtk_window_set_default_size(GTK_WINDOW(chooser), 760, 520);
     gtk_window_set_destroy_with_parent(GTK_WINDOW(chooser), TRUE);
     gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), DownloadFolder().c_str());

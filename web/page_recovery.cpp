@@ -16,17 +16,19 @@ namespace {
 
 constexpr const char* kAllowanceKey = "vantelo-crash-allowance";
 
-// Not failures: a navigation that a newer one replaced, a load that the media
-// engine took over, a response that became a download.
+// Not failures: a navigation that a newer one replaced (the launcher's own
+// error page among them), a load that the media engine took over, a response
+// that became a download.
 bool IsNoFailure(const GError* error) {
     return g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+           g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
            g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD) ||
            g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
            g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER);
 }
 
 gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar* address, GError* error, gpointer) {
-    if (IsNoFailure(error)) return FALSE;
+    if (IsNoFailure(error)) return TRUE;  // nothing to show, not even the engine's own page
     ShowErrorPage(view, address ? address : "", ReasonForLoadError(DesktopLanguage(), error));
     return TRUE;
 }

@@ -109,8 +109,11 @@ TEST_F(ErrorPage, ARefusedConnectionSaysSoAndItsRetryButtonLoadsThePageOnceTheSe
 
 TEST_F(ErrorPage, ASelfSignedCertificateIsNeverBypassedTheReasonIsInWordsAndRetryAsksAgain) {
     server.Put("/secret.html", HtmlPage("Secret"));
+    server.Put("/links.html", HtmlPage("Links", "<a id=tls href='https://127.0.0.1:8443/secret.html'>secret</a>"));
     Load();
-    Write("https://127.0.0.1:8443/secret.html");
+    Write("http://127.0.0.1/links.html");
+    ASSERT_TRUE(WaitForTitle(BoxView(), "Links"));
+    ClickElement(BoxView(), "tls");
     ASSERT_TRUE(WaitForTitle(BoxView(), kErrorTitle));
     const std::string text = PageText();
     EXPECT_NE(text.find("不是由可信的机构签发的"), std::string::npos) << text;
