@@ -2,6 +2,8 @@
 
 #include <gio/gio.h>
 
+#include <algorithm>
+
 #include "app/gobject_ref.h"
 #include "web/desktop_language.h"
 
@@ -206,7 +208,6 @@ gboolean OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointe
                                                      GTK_RESPONSE_ACCEPT, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
     gtk_window_set_modal(GTK_WINDOW(chooser), TRUE);
-    gtk_window_set_default_size(GTK_WINDOW(chooser), 760, 520);
     gtk_window_set_destroy_with_parent(GTK_WINDOW(chooser), TRUE);
     gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
     gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), DownloadFolder().c_str());
@@ -216,6 +217,16 @@ gboolean OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointe
                            [](gpointer q) { delete static_cast<Question*>(q); });
     g_signal_connect(chooser, "response", G_CALLBACK(OnChooserAnswered), question);
     gtk_widget_show(chooser);
+    // Left to itself the chooser sizes itself for 40 lines of files, taller
+    // than a small screen; this size shows the folder and the name at once.
+    constexpr int kWidth = 760, kHeight = 520;
+    gtk_window_resize(GTK_WINDOW(chooser), kWidth, kHeight);
+    if (GtkWindow* launcher = LauncherWindowFor(download); launcher && gtk_widget_get_window(GTK_WIDGET(launcher))) {
+        GdkRectangle over;
+        gdk_window_get_frame_extents(gtk_widget_get_window(GTK_WIDGET(launcher)), &over);
+        gtk_window_move(GTK_WINDOW(chooser), std::max(0, over.x + (over.width - kWidth) / 2),
+                        std::max(0, over.y + (over.height - kHeight) / 2));
+    }
     return TRUE;  // the destination comes when the user answers
 }
 
