@@ -3,9 +3,11 @@
 #include <utility>
 
 #include "app/access_key.h"
+#include "app/page_tab_exit.h"
 #include "app/shell.h"
 #include "app/tab_order.h"
 #include "web/browser_view.h"
+#include "web/page_dialogs.h"
 
 namespace vantelo {
 namespace {
@@ -24,6 +26,20 @@ Control* ControlHolding(LiveWindow& live, GtkWidget* widget, bool* itself) {
     return nullptr;
 }
 
+WebKitWebView* PageView(const Control& box) { return WEBKIT_WEB_VIEW(box.browser->widget()); }
+
+// A dialog of the engine open over a page: Esc is the dialog's, and dismisses it.
+bool PageDialogTookEscape(LiveWindow& live, bool* handled) {
+    for (auto& control : live.controls) {
+        if (!control || !control->browser) continue;
+        const EscapeInDialog escape = EscapePageDialog(PageView(*control));
+        if (escape == EscapeInDialog::NoDialog) continue;
+        *handled = escape == EscapeInDialog::Dismissed;
+        return true;
+    }
+    return false;
+}
+
 bool PageInFullScreen(LiveWindow& live) {
     for (auto& control : live.controls)
         if (control && control->browser && control->browser->fullScreen()) return true;
@@ -35,7 +51,17 @@ bool MoveFocus(LiveWindow& live, bool backwards) {
     if (order.empty()) return true;
     bool itself = false;
     Control* focused = ControlHolding(live, gtk_window_get_focus(GTK_WINDOW(live.window)), &itself);
-    if (focused && !itself) return true;  // inside a page: the key is swallowed, the focus stays
+    if (IsTabBackFromPage()) return true;
+    if (focused && !itself) {
+        // Inside a page the key is the page's: it moves between the page's own
+        // fields (or those of the engine's dialog over it), and past its last
+        // or first field the engine hands the focus back to the window's tab
+        // order (app/page_tab_exit.cpp).
+        if (!focused->browser) return false;
+        if (MoveFocusInPageDialog(PageView(*focused), backwards)) return true;
+        NoteTabForPage(focused->browser->widget());
+        return false;
+    }
     std::size_t next = 0;
     if (focused) {
         std::size_t at = 0;
@@ -154,6 +180,7 @@ bool HandleWindowKey(LiveWindow& live, const GdkEventKey& key) {
             if (mods != 0) return false;
             // In full screen Esc belongs to the page: it leaves full screen.
             if (PageInFullScreen(live)) return false;
+            if (bool handled = false; PageDialogTookEscape(live, &handled)) return handled;
             if (!window.escCloses) return false;
             gtk_window_close(GTK_WINDOW(live.window));
             return true;

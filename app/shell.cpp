@@ -10,6 +10,7 @@
 #include "app/input_order.h"
 #include "app/keyboard.h"
 #include "app/main_window.h"
+#include "app/page_tab_exit.h"
 #include "app/tab_order.h"
 #include "web/engine_session.h"
 #include "web/page_windows.h"
@@ -122,6 +123,7 @@ void LoadWindow(const WindowDescription& description) {
     live.controls.resize(description.controls.size());
     g_signal_connect(window, "destroy", G_CALLBACK(OnMainWindowDestroyed), nullptr);
     ConnectWindowKeys(live);
+    ConnectPageTabExit(live);
 
     // The controls, the last stored first; each one created goes on top.
     std::vector<Control*> created;

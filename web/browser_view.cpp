@@ -5,7 +5,10 @@
 #include <algorithm>
 
 #include "app/gobject_ref.h"
+#include "web/download_prompt.h"
 #include "web/engine_session.h"
+#include "web/page_dialogs.h"
+#include "web/page_recovery.h"
 #include "web/page_windows.h"
 
 namespace vantelo {
@@ -46,6 +49,9 @@ BrowserView* BrowserView::Create(const HtmlViewerSettings& settings, FullScreenC
     webkit_web_view_set_zoom_level(web, TextZoomFor(settings.fontSize));
 
     AllowNewWindows(web);
+    GiveDialogsTheKeys(web);
+    RecoverFailedPages(web);
+    AskBeforeDownloads(context);
     g_signal_connect(view, "enter-fullscreen", G_CALLBACK(OnEnterFullScreen), self);
     g_signal_connect(view, "leave-fullscreen", G_CALLBACK(OnLeaveFullScreen), self);
     return self;

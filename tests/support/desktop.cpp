@@ -153,6 +153,14 @@ void PressKey(guint keyval, guint modifiers) {
     SyncInput();
 }
 
+void TypeText(const std::string& text) {
+    for (char c : text) {
+        const bool upper = c >= 'A' && c <= 'Z';
+        PressKey(upper ? static_cast<guint>(c - 'A' + 'a') : static_cast<guint>(static_cast<unsigned char>(c)),
+                 upper ? GDK_SHIFT_MASK : 0);
+    }
+}
+
 void SetKey(guint keyval, bool down) {
     Display* d = InputDisplay();
     XTestFakeKeyEvent(d, XKeysymToKeycode(d, keyval), down, CurrentTime);

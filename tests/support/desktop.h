@@ -29,6 +29,8 @@ void PumpFor(std::chrono::milliseconds time);
 
 // Real input, as the X server sees it from a keyboard and a mouse.
 void PressKey(guint keyval, guint modifiers = 0);  // GDK_SHIFT_MASK, GDK_CONTROL_MASK, GDK_MOD1_MASK
+// Types letters, digits and spaces, key by key.
+void TypeText(const std::string& text);
 // One key going down or coming up, alone; waits until the program has read it.
 void SetKey(guint keyval, bool down);
 void ClickAt(int rootX, int rootY);

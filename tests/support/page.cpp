@@ -1,5 +1,7 @@
 #include "tests/support/page.h"
 
+#include <cstdio>
+
 #include "app/shell.h"
 #include "tests/support/desktop.h"
 #include "web/browser_view.h"
@@ -39,6 +41,33 @@ std::string RunScript(WebKitWebView* view, const std::string& script) {
 std::string Title(WebKitWebView* view) {
     const char* t = webkit_web_view_get_title(view);
     return t ? t : "";
+}
+
+std::string HtmlPage(const std::string& title, const std::string& body) {
+    return "<!DOCTYPE html><html><head><meta charset=utf-8><title>" + title + "</title></head><body>" + body +
+           "</body></html>";
+}
+
+void ClickElement(WebKitWebView* view, const std::string& id) {
+    const std::string rect = RunScript(view, "(function(){var r=document.getElementById('" + id +
+                                                 "').getBoundingClientRect();return Math.round(r.left+r.width/2)+' '+"
+                                                 "Math.round(r.top+r.height/2)})()");
+    int x = 0, y = 0;
+    if (std::sscanf(rect.c_str(), "%d %d", &x, &y) != 2) return;
+    int originX = 0, originY = 0;
+    gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(view)), &originX, &originY);
+    ClickAt(originX + x, originY + y);
+}
+
+std::string FocusedControl() {
+    LiveWindow* live = CurrentWindow();
+    if (!live || !live->window) return "";
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(live->window));
+    for (auto& c : live->controls) {
+        if (focus == c->widget) return c->record->name;
+        if (focus && gtk_widget_is_ancestor(focus, c->widget)) return std::string("inside ") + c->record->name;
+    }
+    return "";
 }
 
 bool WaitForTitle(WebKitWebView* view, const std::string& title, int seconds) {

@@ -14,4 +14,12 @@ std::string RunScript(WebKitWebView* view, const std::string& script);
 bool WaitForTitle(WebKitWebView* view, const std::string& title, int seconds = 15);
 std::string Title(WebKitWebView* view);
 
+// A small UTF-8 HTML page with this title and body.
+std::string HtmlPage(const std::string& title, const std::string& body = "");
+// A real click (XTEST) on the middle of the page's element with this id.
+void ClickElement(WebKitWebView* view, const std::string& id);
+// The name of the MainWindow control that has the focus, "inside NAME" when the
+// focus lies deeper inside it (in a page), "" for none.
+std::string FocusedControl();
+
 }  // namespace vantelo::test

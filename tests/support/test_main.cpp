@@ -16,6 +16,8 @@ int main(int argc, char** argv) {
         setenv("XDG_RUNTIME_DIR", h.c_str(), 1);
     }
     setenv("NO_AT_BRIDGE", "1", 1);
+    // No session bus: the settings the toolkit saves (the file chooser's) stay in the process.
+    setenv("GSETTINGS_BACKEND", "memory", 1);
     setenv("GDK_BACKEND", "x11", 1);
     unsetenv("http_proxy");
     unsetenv("https_proxy");

@@ -199,7 +199,7 @@ TEST_F(BrowserBox, FullScreenFillsTheScreenAndEscGivesTheWindowBackAsItWas) {
     EXPECT_NE(CurrentWindow()->window, nullptr);  // Esc did not close it
 }
 
-TEST_F(BrowserBox, TabIsSwallowedInThePageEnterReachesIt) {
+TEST_F(BrowserBox, TabAndShiftTabMoveBetweenThePagesFieldsEnterReachesIt) {
     server.Put("/index.html",
                Page("Home", "<input id=one onkeydown=\"if(event.key=='Enter')document.title='entered'\">"
                             "<input id=two><script>document.addEventListener('keydown',function(e){"
@@ -208,9 +208,10 @@ TEST_F(BrowserBox, TabIsSwallowedInThePageEnterReachesIt) {
     for (int i = 0; i < 6; ++i) PressKey(GDK_KEY_Tab);  // from 按钮1 into the page
     RunScript(BoxView(), "document.getElementById('one').focus()");
     PressKey(GDK_KEY_Tab);
+    EXPECT_EQ(RunScript(BoxView(), "document.activeElement.id"), "two");
+    EXPECT_EQ(Title(BoxView()), "saw tab");  // the page has the key
     PressKey(GDK_KEY_Tab, GDK_SHIFT_MASK);
     EXPECT_EQ(RunScript(BoxView(), "document.activeElement.id"), "one");
-    EXPECT_EQ(Title(BoxView()), "Home");
     PressKey(GDK_KEY_Return);
     EXPECT_TRUE(WaitForTitle(BoxView(), "entered", 5));
 }

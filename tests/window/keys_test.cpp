@@ -33,16 +33,24 @@ protected:
     }
 };
 
-TEST_F(Keys, TabWalksTheTabOrderIntoThePageWhereItIsSwallowed) {
+TEST_F(Keys, TabWalksTheTabOrderIntoThePageAndOnThroughItToButton7) {
     EXPECT_EQ(FocusedControl(), "按钮1");
-    const std::vector<std::string> expected = {"按钮2", "按钮3", "按钮4", "按钮5", "按钮6", "inside 超文本浏览框1",
-                                               "inside 超文本浏览框1"};
+    const std::vector<std::string> expected = {"按钮2", "按钮3", "按钮4", "按钮5", "按钮6", "inside 超文本浏览框1"};
     for (const std::string& name : expected) {
         PressKey(GDK_KEY_Tab);
         EXPECT_EQ(FocusedControl(), name);
     }
+    // Inside, Tab is the page's: it walks the page's fields (here those of the
+    // launcher's error page, as no content server answers) and past the last
+    // one the focus goes on to 按钮7.
+    bool out = false;
+    for (int i = 0; i < 4 && !out; ++i) {
+        PressKey(GDK_KEY_Tab);
+        out = PumpUntil([] { return FocusedControl() == "按钮7"; }, std::chrono::seconds(1));
+    }
+    EXPECT_TRUE(out) << FocusedControl();
     PressKey(GDK_KEY_Tab, GDK_SHIFT_MASK);
-    EXPECT_EQ(FocusedControl(), "inside 超文本浏览框1");
+    EXPECT_TRUE(PumpUntil([] { return FocusedControl() == "inside 超文本浏览框1"; }, std::chrono::seconds(2)));
     EXPECT_TRUE(HandlerLog().empty());
 }
 

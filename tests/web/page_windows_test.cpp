@@ -1,0 +1,105 @@
+// Windows that pages open, as a user sees them: the size the page asked for
+// (window.open with width and height) or else a useful one, centred on the
+// launcher's monitor, titled with the page's title.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/controls.h"
+#include "app/shell.h"
+#include "tests/support/content_server.h"
+#include "tests/support/desktop.h"
+#include "tests/support/page.h"
+#include "web/page_windows.h"
+
+namespace vantelo::test {
+namespace {
+
+struct Opening {
+    const char* name;
+    const char* element;  // what the click in the box hits
+    int width, height;    // the inner size the window must have; 0: the default
+};
+
+void PrintTo(const Opening& o, std::ostream* os) { *os << o.name; }
+
+const std::string kFill = "style='position:fixed;left:0;top:0;width:100%;height:100%;display:block'";
+
+GtkWidget* PageWindow() {
+    GList* windows = gtk_window_list_toplevels();
+    GtkWidget* found = nullptr;
+    for (GList* l = windows; l; l = l->next)
+        if (gtk_widget_get_visible(GTK_WIDGET(l->data)) && GTK_WIDGET(l->data) != CurrentWindow()->window &&
+            gtk_window_get_window_type(GTK_WINDOW(l->data)) == GTK_WINDOW_TOPLEVEL)
+            found = GTK_WIDGET(l->data);
+    g_list_free(windows);
+    return found;
+}
+
+class PageWindows : public ::testing::TestWithParam<Opening> {};
+
+TEST_P(PageWindows, HaveTheAskedOrADefaultSizeCentredOnTheLaunchersMonitorAndThePagesTitle) {
+    const Opening& opening = GetParam();
+    ContentServer server;
+    server.Put("/index.html",
+               HtmlPage("Home", "<a id=blank href='/episode.html' target='_blank' " + kFill + ">episode</a>"
+                                "<button id=sized onclick=\"window.open('/episode.html','','width=500,height=350')\" " +
+                                kFill + ">small</button>"));
+    server.Put("/episode.html", HtmlPage("第2集", "<p>episode two</p>"));
+    server.Start();
+    StartDesktopAndShell();
+    LoadWindow(MainWindowDescription());
+    WaitUntilSettled(CurrentWindow()->window);
+    ASSERT_TRUE(WaitForTitle(BoxView(), "Home"));
+    RunScript(BoxView(), std::string("document.getElementById('") + (std::string(opening.element) == "blank" ? "sized" : "blank") +
+                             "').style.display='none'");
+    ClickWidget(FindControl("超文本浏览框1")->widget);
+    ASSERT_TRUE(PumpUntil([] { return OpenPageWindowCount() == 1 && PageWindow(); }));
+    GtkWidget* window = PageWindow();
+    WaitUntilSettled(window);
+    PumpFor(std::chrono::milliseconds(500));  // the page's own wishes, if any, have come
+
+    GdkRectangle area;
+    gdk_monitor_get_workarea(gdk_display_get_monitor_at_window(gdk_display_get_default(),
+                                                               gtk_widget_get_window(CurrentWindow()->window)), &area);
+    const GdkRectangle expected = PageWindowSize(opening.width, opening.height, area);
+    int width = 0, height = 0;
+    gtk_window_get_size(GTK_WINDOW(window), &width, &height);
+    EXPECT_EQ(width, expected.width);
+    EXPECT_EQ(height, expected.height);
+    if (opening.width) {
+        EXPECT_EQ(width, opening.width);
+        EXPECT_EQ(height, opening.height);
+    }
+    if (!opening.width) {
+        EXPECT_GE(width, 752);  // never smaller than the launcher where the page asked nothing
+    }
+    const GdkRectangle outer = OuterRectangle(window);
+    EXPECT_NEAR(outer.x + outer.width / 2.0, area.x + area.width / 2.0, 1.0);
+    EXPECT_NEAR(outer.y + outer.height / 2.0, area.y + area.height / 2.0, 1.0);
+    EXPECT_TRUE(PumpUntil([&] { return std::string(gtk_window_get_title(GTK_WINDOW(window)) ?: "") == "第2集"; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Openings, PageWindows, ::testing::Values(
+    Opening{"TargetBlankLink", "blank", 0, 0},
+    Opening{"WindowOpenWithASize", "button", 500, 350}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PageWindowViews, AWindowClosedBeforeItShowsLeavesNoViewBehind) {
+    ContentServer server;
+    server.Put("/index.html", HtmlPage("Home", "<button onclick=\"var w=window.open('/episode.html');w.close();"
+                                               "document.title='closed'\" " + kFill + ">x</button>"));
+    server.Put("/episode.html", HtmlPage("episode"));
+    server.Start();
+    StartDesktopAndShell();
+    LoadWindow(MainWindowDescription());
+    WaitUntilSettled(CurrentWindow()->window);
+    ASSERT_TRUE(WaitForTitle(BoxView(), "Home"));
+    ClickWidget(FindControl("超文本浏览框1")->widget);
+    ASSERT_TRUE(WaitForTitle(BoxView(), "closed"));
+    EXPECT_TRUE(PumpUntil([] { return WaitingPageViewCount() == 0 && OpenPageWindowCount() == 0; }));
+}
+
+}  // namespace
+}  // namespace vantelo::test

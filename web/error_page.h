@@ -1,0 +1,31 @@
+#pragma once
+// The launcher's own page for a page that could not be shown: in the desktop's
+// language, with the address and the reason in plain words, laid out clear of
+// the BrowserBox's overhang, and a button that loads the address again.
+#include <gio/gio.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+#include <string_view>
+
+#include "web/desktop_language.h"
+
+namespace vantelo {
+
+// The text as HTML shows it literally: & < > " ' escaped.
+std::string EscapeHtml(std::string_view text);
+// The text as a double-quoted script string that is also safe inside HTML.
+std::string ScriptString(std::string_view text);
+
+// Why a navigation failed, in plain words.
+std::string ReasonForLoadError(UiLanguage language, const GError* error);
+// Why a site's certificate was refused, from the flags the check gave.
+std::string ReasonForCertificate(UiLanguage language, GTlsCertificateFlags flags);
+// Why the page went away: its process ended (a crash, or too much memory).
+std::string ReasonForEndedPage(UiLanguage language, WebKitWebProcessTerminationReason reason);
+
+std::string ErrorPageHtml(UiLanguage language, std::string_view address, std::string_view reason);
+// Shows the page in `view` in place of `address`, whose history entry it takes.
+void ShowErrorPage(WebKitWebView* view, const std::string& address, const std::string& reason);
+
+}  // namespace vantelo
