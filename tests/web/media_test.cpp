@@ -43,8 +43,6 @@ std::string Read(const fs::path& path) {
 
 const fs::path kPlayers = fs::path(VANTELO_SOURCE_DIR) / "tests/web/players/node_modules";
 
-constexpr char kH264Aac[] = "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 15 -c:a aac";
-
 class Media : public ::testing::TestWithParam<Clip> {};
 
 TEST_P(Media, PlaysInTheBox) {
@@ -68,7 +66,10 @@ TEST_P(Media, PlaysInTheBox) {
     }
     server.Put("/index.html", "<html><head><title>Home</title>" + head + "</head><body>"
                               "<video id=v muted width=320 height=240></video><script>\n"
-                              "var failures = [], v = document.getElementById('v');\n"
+                              "var failures = [], events = [], v = document.getElementById('v');\n"
+                              "['loadedmetadata', 'loadeddata', 'canplay', 'playing', 'waiting', 'seeking', 'seeked', 'pause']"
+                              ".forEach(function (e) { v.addEventListener(e, function () {"
+                              " events.push(e + '@' + v.currentTime.toFixed(2) + '/' + v.readyState); }); });\n"
                               "function failed(e) { failures.push(String(e && (e.code || e.name || e.message) || e)); }\n" +
                               std::string(clip.start) + "\n</script></body></html>");
     server.Start();
@@ -83,17 +84,22 @@ TEST_P(Media, PlaysInTheBox) {
     const std::string state = RunScript(BoxView(),
         "var b = []; for (var i = 0; i < v.buffered.length; i++) b.push(v.buffered.start(i).toFixed(2) + '-' + v.buffered.end(i).toFixed(2));"
         "'time ' + v.currentTime.toFixed(2) + ', readyState ' + v.readyState + ', paused ' + v.paused + ', buffered [' + b.join(' ') +"
-        "'], error ' + (v.error && v.error.code) + ', player failures [' + failures.join(' ') + ']'");
+        "'], error ' + (v.error && v.error.code) + ', player failures [' + failures.join(' ') + '], events ' + events.join(' ')");
     if (!played && *clip.engineStall) GTEST_SKIP() << clip.engineStall << " (" << state << ")";
     EXPECT_TRUE(played) << state;
 }
 
+// The streamed clips start at 0 in every track (fragmented MP4 segments, no
+// B-frames: ffmpeg's "ultrafast"): with a later start a player seeks over the
+// gap while the first segments go in, and this engine's Media Source can
+// leave such an early seek unfinished for good (see the README), the
+// engine's fault rather than the player's.
 INSTANTIATE_TEST_SUITE_P(Clips, Media, ::testing::Values(
     Clip{"H264AacMp4", "mp4", "160x120", "-c:v libx264 -pix_fmt yuv420p -c:a aac -movflags +faststart clip.mp4", "",
          "v.src = '/mp4/clip.mp4'; v.play().catch(failed);", ""},
     Clip{"Vp8VorbisWebm", "webm", "160x120", "-c:v libvpx -b:v 200k -c:a libvorbis clip.webm", "",
          "v.src = '/webm/clip.webm'; v.play().catch(failed);", ""},
-    Clip{"HlsJs", "hls", "160x120", "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 15 -c:a aac -f hls -hls_time 2 -hls_playlist_type vod clip.m3u8",
+    Clip{"HlsJs", "hls", "160x120", "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 15 -c:a aac -f hls -hls_time 2 -hls_playlist_type vod -hls_segment_type fmp4 clip.m3u8",
          "hls.js/dist/hls.min.js",
          "var h = new Hls(); h.on(Hls.Events.ERROR, function (e, d) { if (d.fatal) failed(d.details); });"
          "h.loadSource('/hls/clip.m3u8'); h.attachMedia(v); v.play().catch(failed);", ""},
@@ -101,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Clips, Media, ::testing::Values(
          "dashjs/dist/modern/umd/dash.all.min.js",
          "var p = dashjs.MediaPlayer().create(); p.on('error', function (e) { failed(e.error); });"
          "p.initialize(v, '/dash/clip.mpd', true);", ""},
-    Clip{"VideoJsHls", "hls", "160x120", "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 15 -c:a aac -f hls -hls_time 2 -hls_playlist_type vod clip.m3u8",
+    Clip{"VideoJsHls", "hls", "160x120", "-c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 15 -c:a aac -f hls -hls_time 2 -hls_playlist_type vod -hls_segment_type fmp4 clip.m3u8",
          "video.js/dist/video.min.js",
          "var p = videojs(v); p.on('error', function () { failed(p.error()); });"
          "p.src({src: '/hls/clip.m3u8', type: 'application/x-mpegURL'}); p.play().catch(failed);",
