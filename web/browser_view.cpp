@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/gobject_ref.h"
+#include "web/desktop_vendor.h"
 #include "web/download_prompt.h"
 #include "web/engine_session.h"
 #include "web/page_dialogs.h"
@@ -27,8 +28,15 @@ gboolean SuppressScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer) { r
 BrowserView* BrowserView::Create(const HtmlViewerSettings& settings, FullScreenChanged onFullScreen) {
     WebKitWebContext* context = EngineSession();
     if (!context) return nullptr;
-    GtkWidget* view = webkit_web_view_new_with_context(context);
+    // Film pages may start a video with its sound by themselves (the next
+    // episode), as the original engine let them; windows the page opens
+    // share these policies and the vendor the pages see.
+    auto policies = GObjectRef<WebKitWebsitePolicies>::Adopt(
+        webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
+    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "website-policies",
+                                              policies.get(), nullptr));
     if (!view) return nullptr;
+    PresentDesktopVendor(webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(view)));
 
     auto* self = new BrowserView();
     self->view_ = view;

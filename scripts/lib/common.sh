@@ -7,12 +7,17 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD_PACKAGES=(cmake g++ make pkg-config libglib2.0-dev-bin libgtk-3-dev libwebkit2gtk-4.1-dev
   libcurl4-openssl-dev libx11-dev libxi-dev libxtst-dev googletest libgtest-dev ca-certificates)
 # What the launcher wants at run time beyond its libraries: video codecs for the
-# service's film and TV pages, a font with the Chinese texts of the window, and
-# the sandbox its pages run in (bubblewrap and the engine's D-Bus proxy).
-RUN_PACKAGES=(gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav fonts-noto-cjk
-  nginx-light bubblewrap xdg-dbus-proxy)
+# service's film and TV pages and their sound's way to the desktop's sound
+# server, a font with the Chinese texts of the window, and the sandbox its pages
+# run in (bubblewrap and the engine's D-Bus proxy).
+RUN_PACKAGES=(gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav gstreamer1.0-pulseaudio
+  fonts-noto-cjk nginx-light bubblewrap xdg-dbus-proxy)
 HEADLESS_PACKAGES=(xvfb openbox xdotool x11-utils xauth imagemagick)
-TEST_PACKAGES=(iproute2 desktop-file-utils appstream dpkg-dev file ffmpeg openssl stress-ng)
+# The media tests: ffmpeg makes the clips, node's npm installs the web players
+# (tests/web/players), PulseAudio with a null sink takes the sound; stress-ng
+# keeps both cores busy where a test must hold on a loaded machine.
+TEST_PACKAGES=(iproute2 desktop-file-utils appstream dpkg-dev file ffmpeg openssl stress-ng nodejs pulseaudio
+  pulseaudio-utils)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 as_root() {
@@ -30,6 +35,14 @@ ensure_packages() {
   echo "Installing: ${missing[*]}"
   as_root apt-get update -q
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# The web players the media tests serve, exactly as package-lock.json gives
+# them, into tests/web/players/node_modules. Debian's nodejs comes without npm;
+# a node from elsewhere may bring its own.
+install_test_players() {
+  command -v npm >/dev/null || ensure_packages npm
+  (cd "$ROOT/tests/web/players" && npm ci --no-audit --no-fund --loglevel=error)
 }
 
 # configure_and_build BUILD_DIR [CMAKE ARGS...]

@@ -46,7 +46,8 @@ void ContentServer::Start() {
          << "  client_body_temp_path " << dir_ << "/tmp;\n  proxy_temp_path " << dir_ << "/tmp;\n"
          << "  fastcgi_temp_path " << dir_ << "/tmp;\n  uwsgi_temp_path " << dir_ << "/tmp;\n"
          << "  scgi_temp_path " << dir_ << "/tmp;\n"
-         << "  types { text/html html; text/plain txt; video/mp4 mp4; video/webm webm; }\n"
+         << "  types { text/html html; text/plain txt; text/javascript js; video/mp4 mp4 m4s; video/webm webm;\n"
+         << "          application/vnd.apple.mpegurl m3u8; video/mp2t ts; application/dash+xml mpd; }\n"
          << "  server {\n    listen 127.0.0.1:" << port_ << ";\n    root " << dir_ << "/root;\n"
          << "    index index.html;\n" << extraConfig_ << "\n  }\n}\n";
     conf.close();

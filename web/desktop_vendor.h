@@ -1,0 +1,16 @@
+#pragma once
+// The engine tells pages that it is made by "Apple Computer, Inc."
+// (navigator.vendor), as every WebKit does. On a desktop that is not a Mac,
+// film sites' players read that as a WebKit set-top box: shaka-player then
+// caps the picture at the screen's size and refuses a film whose every
+// rendition is wider ("content unsupported"). The launcher's pages see an
+// empty vendor instead, as in browsers that are neither Safari nor Chrome.
+#include <webkit2/webkit2.h>
+
+namespace vantelo {
+
+// Adds the script that gives pages the empty vendor, in every frame, before
+// the page's own scripts run; views related to this one share it.
+void PresentDesktopVendor(WebKitUserContentManager* content);
+
+}  // namespace vantelo
