@@ -34,8 +34,9 @@ struct WindowOnScreen {
     }
 };
 
-std::ostream& operator<<(std::ostream& os, const GdkRectangle& r) {
-    return os << r.width << "x" << r.height << "+" << r.x << "+" << r.y;
+std::string Str(const GdkRectangle& r) {
+    return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) + "+" +
+           std::to_string(r.y);
 }
 
 Display* XOf(GtkWidget* window) { return GDK_WINDOW_XDISPLAY(gtk_widget_get_window(window)); }
@@ -155,7 +156,7 @@ TEST_P(UnderWindowManager, WholeCentredFullScreenAndBackNotMaximisable) {
     EXPECT_EQ(placed.client.height, clientHeight);
     EXPECT_EQ(placed.outer.x, (1024 - outerWidth) / 2);
     EXPECT_EQ(placed.outer.y, (768 - outerHeight) / 2);
-    EXPECT_EQ(placed.outer.width != 752 || placed.outer.height != 486, desktop.grows) << placed.outer;
+    EXPECT_EQ(placed.outer.width != 752 || placed.outer.height != 486, desktop.grows) << Str(placed.outer);
 
     // Every control but the BrowserBox (whose overhang is clipped) lies inside
     // the client area, and the client area is the whole client window.
@@ -177,7 +178,7 @@ TEST_P(UnderWindowManager, WholeCentredFullScreenAndBackNotMaximisable) {
     AskToMaximise(window);
     PumpFor(std::chrono::milliseconds(300));
     EXPECT_TRUE(PumpUntil([&] { return Measure(window) == placed; }, std::chrono::seconds(1)))
-        << Measure(window).outer;
+        << Str(Measure(window).outer);
     EXPECT_FALSE(Has(Atoms(window, "_NET_WM_STATE"), "_NET_WM_STATE_MAXIMIZED_VERT"));
 
     // A page's full screen fills the monitor, and Esc gives the window back
@@ -185,7 +186,7 @@ TEST_P(UnderWindowManager, WholeCentredFullScreenAndBackNotMaximisable) {
     ClickWidget(FindControl("超文本浏览框1")->widget);
     ASSERT_TRUE(PumpUntil([&] { return FullScreen(window) && Measure(window).client.width == 1024; },
                           std::chrono::seconds(5)))
-        << "full screen state " << FullScreen(window) << " client " << Measure(window).client;
+        << "full screen state " << FullScreen(window) << " client " << Str(Measure(window).client);
     const WindowOnScreen full = Measure(window);
     EXPECT_EQ(full.client.x, 0);
     EXPECT_EQ(full.client.y, 0);
@@ -206,11 +207,11 @@ TEST_P(UnderWindowManager, WholeCentredFullScreenAndBackNotMaximisable) {
     const bool back = PumpUntil([&] { return !FullScreen(window) && Measure(window) == placed; },
                                 std::chrono::seconds(1));
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - left);
-    EXPECT_TRUE(back) << "after " << took.count() << " ms: outer " << Measure(window).outer << " client "
-                      << Measure(window).client << ", was " << placed.outer << " " << placed.client;
+    EXPECT_TRUE(back) << "after " << took.count() << " ms: outer " << Str(Measure(window).outer) << " client "
+                      << Str(Measure(window).client) << ", was " << Str(placed.outer) << " " << Str(placed.client);
     // And it stays there.
     PumpFor(std::chrono::milliseconds(500));
-    EXPECT_TRUE(Measure(window) == placed) << Measure(window).outer << " " << Measure(window).client;
+    EXPECT_TRUE(Measure(window) == placed) << Str(Measure(window).outer) << " " << Str(Measure(window).client);
     EXPECT_FALSE(gtk_window_get_resizable(GTK_WINDOW(window)));
     EXPECT_FALSE(Has(Atoms(window, "_NET_WM_ALLOWED_ACTIONS"), "_NET_WM_ACTION_RESIZE"));
     EXPECT_NE(CurrentWindow()->window, nullptr);  // Esc left full screen, it did not close the window
