@@ -9,6 +9,10 @@ namespace vantelo {
 namespace {
 
 constexpr const char* kPlacementKey = "vantelo-placement";
+// How long after the first show a new frame is taken as the window manager
+// still framing the window: it is centred again for its real size whatever
+// its position meanwhile (some put it at 0, 0 for a moment).
+constexpr gint64 kFramingMicroseconds = 2'000'000;
 // How long after leaving full screen or a maximise the window's rectangle is
 // watched and put back should the window manager still move it.
 constexpr gint64 kSettleMicroseconds = 1'000'000;
@@ -20,6 +24,7 @@ struct Placement {
     Size needed;
     WindowGeometry placed;   // as last applied
     bool shown = false;
+    gint64 shownAt = 0;
     int normalX = 0, normalY = 0;  // where the frame's corner last stood in the normal state
     bool pageFullScreen = false;   // a page holds full screen
     bool lifted = false;           // size constraints lifted for it
@@ -105,6 +110,15 @@ void SetSizeFixed(GtkWidget* window, const Placement& p, bool fixed) {
     }
 }
 
+// The toolkit sends a fixed-size window's size only when it changes its own
+// mind; a window manager that restores another size is answered here.
+void HoldSize(GtkWidget* window, const Placement& p) {
+    GdkWindow* gdk = gtk_widget_get_window(window);
+    if (gdk_window_get_width(gdk) != p.placed.clientSize.width ||
+        gdk_window_get_height(gdk) != p.placed.clientSize.height)
+        gdk_window_resize(gdk, p.placed.clientSize.width, p.placed.clientSize.height);
+}
+
 // Puts the window back where and as large as it was, and holds it there for
 // a moment against a window manager that restores its own idea of it.
 void PutBack(GtkWidget* window, Placement& p) {
@@ -115,7 +129,7 @@ void PutBack(GtkWidget* window, Placement& p) {
     g.outer.x = g.x * d;
     g.outer.y = g.y * d;
     Apply(window, p, g, true);
-    gtk_window_resize(GTK_WINDOW(window), g.clientSize.width, g.clientSize.height);
+    HoldSize(window, p);
     p.settleUntil = g_get_monotonic_time() + kSettleMicroseconds;
 }
 
@@ -149,6 +163,7 @@ gboolean OnConfigured(GtkWidget* window, GdkEventConfigure*, gpointer) {
     if (p->settleUntil && g_get_monotonic_time() < p->settleUntil) {
         if ((x != p->normalX || y != p->normalY) && p->frame->CanPlace())
             gtk_window_move(GTK_WINDOW(window), p->normalX, p->normalY);
+        HoldSize(window, *p);
         return FALSE;
     }
     p->settleUntil = 0;
@@ -164,8 +179,9 @@ gboolean OnPropertyChanged(GtkWidget* window, GdkEventProperty* event, gpointer)
     // size unless the user has moved it meanwhile.
     const WindowGeometry g = Compute(window, *p, p->frame->Current(GTK_WINDOW(window)));
     if (g.clientSize == p->placed.clientSize) return FALSE;
+    const bool framing = g_get_monotonic_time() - p->shownAt < kFramingMicroseconds;
     const bool whereWePutIt = p->normalX == p->placed.x && p->normalY == p->placed.y;
-    Apply(window, *p, g, whereWePutIt);
+    Apply(window, *p, g, framing || whereWePutIt);
     return FALSE;
 }
 
@@ -197,6 +213,7 @@ void PlaceForShow(GtkWidget* window, std::span<const ControlRecord> controls) {
     p->needed = ControlsExtent(controls);
     Apply(window, *p, Compute(window, *p, p->frame->Await(GTK_WINDOW(window))), true);
     p->shown = true;
+    p->shownAt = g_get_monotonic_time();
 }
 
 double MainWindowScale(GtkWidget* window) {
@@ -221,6 +238,9 @@ void SetWindowFullScreenAllowed(GtkWidget* window, bool on) {
         }
         return;
     }
+    // What the window may do goes back before the window manager is asked to
+    // leave full screen, as some (fluxbox) list the allowed actions only then.
+    if (p->lifted) gdk_window_set_functions(gtk_widget_get_window(window), AllowedFunctions(*p->record));
     RestoreIfBack(window, *p);
 }
 

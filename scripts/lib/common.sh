@@ -10,7 +10,10 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libglib2.0-dev-bin libgtk-3-dev libweb
 # service's film and TV pages, and a font with the Chinese texts of the window.
 RUN_PACKAGES=(gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav fonts-noto-cjk
   nginx-light)
-HEADLESS_PACKAGES=(xvfb openbox xdotool x11-utils xauth imagemagick)
+# The window managers the desktop tests run the window under, and the session
+# bus the GNOME, Xfce and KDE ones read their settings over.
+HEADLESS_PACKAGES=(xvfb openbox xdotool x11-utils xauth imagemagick xfwm4 metacity mutter fluxbox icewm
+  kwin-x11 kwin-style-breeze dbus-daemon)
 TEST_PACKAGES=(iproute2 desktop-file-utils appstream dpkg-dev file ffmpeg openssl)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

@@ -214,6 +214,12 @@ TEST_P(UnderWindowManager, WholeCentredFullScreenAndBackNotMaximisable) {
     EXPECT_TRUE(Measure(window) == placed) << Str(Measure(window).outer) << " " << Str(Measure(window).client);
     EXPECT_FALSE(gtk_window_get_resizable(GTK_WINDOW(window)));
     EXPECT_FALSE(Has(Atoms(window, "_NET_WM_ALLOWED_ACTIONS"), "_NET_WM_ACTION_RESIZE"));
+    // Still not maximisable after full screen (fluxbox lists the maximise it
+    // allowed in full screen until the next change of state: it is undone).
+    AskToMaximise(window);
+    PumpFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(PumpUntil([&] { return Measure(window) == placed; }, std::chrono::seconds(1)))
+        << Str(Measure(window).outer);
     EXPECT_NE(CurrentWindow()->window, nullptr);  // Esc left full screen, it did not close the window
 }
 
