@@ -1,9 +1,12 @@
 #include "app/client_area.h"
 
+#include "app/window_geometry.h"
+
 struct _VanteloClientArea {
     GtkFixed parent_instance;
     int width;
     int height;
+    double scale;
     GtkWidget* fill_child;
 };
 
@@ -13,12 +16,22 @@ namespace {
 
 constexpr const char* kRectKey = "vantelo-stored-rectangle";
 
+// While a child fills the area (a page in full screen) the area asks for
+// nothing, so that the window may take any size the window manager gives it.
 void PreferredWidth(GtkWidget* widget, int* minimum, int* natural) {
-    *minimum = *natural = VANTELO_CLIENT_AREA(widget)->width;
+    auto* area = VANTELO_CLIENT_AREA(widget);
+    *minimum = *natural = area->fill_child ? 1 : area->width;
 }
 
 void PreferredHeight(GtkWidget* widget, int* minimum, int* natural) {
-    *minimum = *natural = VANTELO_CLIENT_AREA(widget)->height;
+    auto* area = VANTELO_CLIENT_AREA(widget);
+    *minimum = *natural = area->fill_child ? 1 : area->height;
+}
+
+GdkRectangle ScaledStoredRectangle(VanteloClientArea* area, GtkWidget* child) {
+    const GdkRectangle s = vantelo::StoredRectangle(child);
+    const vantelo::Rect r = vantelo::ScaledRect(vantelo::Rect{s.x, s.y, s.width, s.height}, area->scale);
+    return GdkRectangle{r.x, r.y, r.width, r.height};
 }
 
 void AllocateChild(GtkWidget* child, gpointer data) {
@@ -31,7 +44,7 @@ void AllocateChild(GtkWidget* child, gpointer data) {
     if (child == area->fill_child) {
         a = own;
     } else {
-        const GdkRectangle r = vantelo::StoredRectangle(child);
+        const GdkRectangle r = ScaledStoredRectangle(area, child);
         a = GtkAllocation{own.x + r.x, own.y + r.y, r.width, r.height};
     }
     gtk_widget_size_allocate(child, &a);
@@ -56,6 +69,7 @@ static void vantelo_client_area_class_init(VanteloClientAreaClass* klass) {
 
 static void vantelo_client_area_init(VanteloClientArea* self) {
     self->width = self->height = 0;
+    self->scale = 1.0;
     self->fill_child = nullptr;
 }
 
@@ -76,12 +90,22 @@ void SetClientAreaSize(GtkWidget* widget, int width, int height) {
     gtk_widget_queue_resize(widget);
 }
 
+void SetClientAreaScale(GtkWidget* widget, double scale) {
+    auto* area = VANTELO_CLIENT_AREA(widget);
+    if (area->scale == scale) return;
+    area->scale = scale;
+    gtk_widget_queue_resize(widget);
+}
+
+double ClientAreaScale(GtkWidget* widget) { return VANTELO_CLIENT_AREA(widget)->scale; }
+
 void PlaceInClientArea(GtkWidget* area, GtkWidget* child, int left, int top, int width, int height) {
     auto* rect = g_new(GdkRectangle, 1);
     *rect = GdkRectangle{left, top, width, height};
     g_object_set_data_full(G_OBJECT(child), kRectKey, rect, RectFree);
-    gtk_widget_set_size_request(child, width, height);
-    gtk_fixed_put(GTK_FIXED(area), child, left, top);
+    const GdkRectangle shown = ScaledStoredRectangle(VANTELO_CLIENT_AREA(area), child);
+    gtk_widget_set_size_request(child, shown.width, shown.height);
+    gtk_fixed_put(GTK_FIXED(area), child, shown.x, shown.y);
 }
 
 GdkRectangle StoredRectangle(GtkWidget* child) {

@@ -1,15 +1,15 @@
 #pragma once
 // MainWindow itself: a fixed-size top-level window with a title bar, a close
 // button and the window menu's Move and Close, centred on the primary monitor,
-// whose outer size (frame included) is the stored one.
+// whose outer size (frame included) is the stored one, grown only where a
+// frame would leave the controls less room than they need. Its geometry lives
+// in window_placement.h.
 #include <gtk/gtk.h>
 
 #include "app/window_description.h"
+#include "app/window_geometry.h"
 
 namespace vantelo {
-
-// x = (screen − outer) / 2, truncated toward zero; likewise y.
-constexpr int CentredOrigin(int screen, int outer) { return (screen - outer) / 2; }
 
 // The window, hidden, realized, placed and sized; nullptr if it cannot be made.
 GtkWidget* BuildMainWindow(const WindowRecord& record);

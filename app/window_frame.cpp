@@ -1,78 +1,32 @@
 #include "app/window_frame.h"
 
 #include <gdk/gdkx.h>
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <unistd.h>
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
 
 namespace vantelo {
 namespace {
 
-bool ReadExtents(Display* display, Window xid, FrameExtents* out) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
-    const int status = XGetWindowProperty(display, xid, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count,
-                                          &after, &data);
-    bool ok = status == Success && type == XA_CARDINAL && format == 32 && count == 4;
-    if (ok) {
-        const auto* v = reinterpret_cast<const long*>(data);
-        *out = FrameExtents{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
-                            static_cast<int>(v[3])};
-    }
-    if (data) XFree(data);
-    return ok;
-}
-
-bool WindowManagerAnswersFrameRequests(GdkWindow* gdk) {
-    return gdk && GDK_IS_X11_WINDOW(gdk) &&
-           gdk_x11_screen_supports_net_wm_hint(gdk_window_get_screen(gdk),
-                                               gdk_atom_intern_static_string("_NET_REQUEST_FRAME_EXTENTS"));
-}
+// A display the program knows no frame for (Broadway and the like): the
+// client area is the whole outer size.
+class BareWindowFrame final : public WindowFrame {
+public:
+    FrameExtents Await(GtkWindow*) override { return {}; }
+    FrameExtents Current(GtkWindow*) override { return {}; }
+};
 
 }  // namespace
 
-void RequestFrameExtents(GtkWidget* window) {
-    GdkWindow* gdk = gtk_widget_get_window(window);
-    if (!WindowManagerAnswersFrameRequests(gdk)) return;
-    Display* display = GDK_WINDOW_XDISPLAY(gdk);
-    XEvent request{};
-    request.xclient.type = ClientMessage;
-    request.xclient.window = GDK_WINDOW_XID(gdk);
-    request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
-    request.xclient.format = 32;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &request);
-    XFlush(display);  // on its way now; the answer is read when the window is about to show
-}
+std::unique_ptr<WindowFrame> NewBareWindowFrame() { return std::make_unique<BareWindowFrame>(); }
 
-FrameExtents AwaitFrameExtents(GtkWidget* window) {
-    FrameExtents extents;
-    GdkWindow* gdk = gtk_widget_get_window(window);
-    if (!WindowManagerAnswersFrameRequests(gdk)) return extents;
-    Display* display = GDK_WINDOW_XDISPLAY(gdk);
-    const Window xid = GDK_WINDOW_XID(gdk);
-    // The window manager answers by setting the property, within a few
-    // milliseconds of the request; by now it has mostly done so. A window
-    // manager that never answers gets a bounded wait.
-    for (int waited_ms = 0; waited_ms < 500; ++waited_ms) {
-        if (ReadExtents(display, xid, &extents)) return extents;
-        usleep(1000);
-    }
-    return FrameExtents{};
-}
-
-FrameExtents CurrentFrameExtents(GtkWidget* window) {
-    FrameExtents extents;
-    GdkWindow* gdk = gtk_widget_get_window(window);
-    if (gdk && GDK_IS_X11_WINDOW(gdk)) ReadExtents(GDK_WINDOW_XDISPLAY(gdk), GDK_WINDOW_XID(gdk), &extents);
-    return extents;
-}
-
-bool IsFrameExtentsChange(const GdkEventProperty* event) {
-    return event->atom == gdk_atom_intern_static_string("_NET_FRAME_EXTENTS");
+std::unique_ptr<WindowFrame> NewWindowFrame(GtkWindow* window) {
+    GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(window));
+    if (GDK_IS_X11_DISPLAY(display)) return NewX11WindowFrame();
+#ifdef GDK_WINDOWING_WAYLAND
+    if (GDK_IS_WAYLAND_DISPLAY(display)) return NewWaylandWindowFrame();
+#endif
+    return NewBareWindowFrame();
 }
 
 }  // namespace vantelo

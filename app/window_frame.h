@@ -1,25 +1,43 @@
 #pragma once
-// What the window manager draws around a client window (border and title bar),
-// so that the outer size can be the one the description gives.
+// What is drawn around MainWindow's client area, measured per platform: the
+// window manager's frame under X11 (window_frame_x11.cpp), the toolkit's own
+// title bar on Wayland (window_frame_wayland.cpp). The arithmetic that uses it
+// is in window_geometry.h.
 #include <gtk/gtk.h>
+
+#include <memory>
+
+#include "app/window_geometry.h"
 
 namespace vantelo {
 
-struct FrameExtents {
-    int left = 0, right = 0, top = 0, bottom = 0;
+class WindowFrame {
+public:
+    virtual ~WindowFrame() = default;
+    // Before the window is realized: a title bar the toolkit draws goes on now.
+    virtual void Prepare(GtkWindow*) {}
+    // Once the window is realized and before it is first shown: asks what frame
+    // will be added. The answer is read later, so it is worked on while the
+    // window is being built.
+    virtual void Request(GtkWindow*) {}
+    // The answer to Request, waiting a bounded while for it; no frame without
+    // a window manager that answers.
+    virtual FrameExtents Await(GtkWindow* window) = 0;
+    // The frame of a mapped window as last announced.
+    virtual FrameExtents Current(GtkWindow* window) = 0;
+    // Whether `event` announces a new frame for the window.
+    virtual bool IsChange(const GdkEventProperty*) const { return false; }
+    // Whether the program may place its window itself (a Wayland compositor places it).
+    virtual bool CanPlace() const { return true; }
+    // Device pixels per toolkit pixel in which the frame and the monitor are measured.
+    virtual int DeviceScale(GtkWindow*) const { return 1; }
 };
 
-// Asks the window manager, before the window is first mapped, what frame it
-// will add; `window` must be realized. The request goes out at once and the
-// answer is read later, so the window manager works on it while the window is
-// being built.
-void RequestFrameExtents(GtkWidget* window);
-// The answer to RequestFrameExtents, waiting a bounded while for it: none
-// without a window manager that answers.
-FrameExtents AwaitFrameExtents(GtkWidget* window);
-// The frame of a mapped window as the window manager last announced it.
-FrameExtents CurrentFrameExtents(GtkWidget* window);
-// Whether `event` announces a new frame for the window.
-bool IsFrameExtentsChange(const GdkEventProperty* event);
+// The backend for the display the window is on.
+std::unique_ptr<WindowFrame> NewWindowFrame(GtkWindow* window);
+
+std::unique_ptr<WindowFrame> NewX11WindowFrame();
+std::unique_ptr<WindowFrame> NewWaylandWindowFrame();  // nullptr where the toolkit has no Wayland
+std::unique_ptr<WindowFrame> NewBareWindowFrame();     // any other display: no frame known
 
 }  // namespace vantelo

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "app/shell.h"
 
@@ -22,9 +23,10 @@ namespace {
 struct Processes {
     pid_t xserver = 0;
     pid_t windowManager = 0;
+    pid_t sessionBus = 0;
     std::string display;
     ~Processes() {
-        for (pid_t pid : {windowManager, xserver}) {
+        for (pid_t pid : {windowManager, sessionBus, xserver}) {
             if (pid <= 0) continue;
             kill(pid, SIGTERM);
             waitpid(pid, nullptr, 0);
@@ -62,7 +64,57 @@ bool WindowManagerReady(Display* d) {
     return ready;
 }
 
+// How each window manager is started, as its desktop session starts it.
+struct WindowManagerRun {
+    WindowManager which;
+    const char* name;
+    std::vector<const char*> argv;
+    bool sessionBus;  // it reads its settings over D-Bus (xfconf, GSettings, KDE's services)
+    int readySeconds;
+};
+
+const WindowManagerRun& RunOf(WindowManager which) {
+    static const std::vector<WindowManagerRun> runs = {
+        {WindowManager::Openbox, "openbox", {"openbox", "--sm-disable"}, false, 5},
+        {WindowManager::Xfwm4, "xfwm4", {"xfwm4", "--compositor=off", "--sm-client-disable"}, true, 10},
+        {WindowManager::Metacity, "metacity", {"metacity", "--sm-disable", "--no-composite"}, true, 10},
+        {WindowManager::Mutter, "mutter", {"mutter", "--x11", "--sm-disable"}, true, 20},
+        {WindowManager::Fluxbox, "fluxbox", {"fluxbox"}, false, 10},
+        {WindowManager::Icewm, "icewm", {"icewm"}, false, 10},
+        {WindowManager::KWin, "kwin_x11", {"kwin_x11"}, true, 30},
+    };
+    for (const auto& run : runs)
+        if (run.which == which) return run;
+    throw std::logic_error("unknown window manager");
+}
+
+// A session bus of the desktop's own, started once DISPLAY names the X
+// server, so that services it starts on demand find the display too.
+pid_t StartSessionBus() {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("pipe");
+    const std::string fd = "--print-address=" + std::to_string(fds[1]);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        freopen("/dev/null", "w", stderr);
+        execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", fd.c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string address;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') address += c;
+    close(fds[0]);
+    if (address.empty()) throw std::runtime_error("dbus-daemon did not start");
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    return pid;
+}
+
 }  // namespace
+
+const char* NameOf(WindowManager wm) { return RunOf(wm).name; }
 
 void StartDesktop(const DesktopOptions& options) {
     Processes& p = Running();
@@ -94,17 +146,24 @@ void StartDesktop(const DesktopOptions& options) {
     setenv("DISPLAY", p.display.c_str(), 1);
 
     if (options.windowManager) {
+        const WindowManagerRun& run = RunOf(options.which);
+        if (run.sessionBus) p.sessionBus = StartSessionBus();
         p.windowManager = fork();
         if (p.windowManager == 0) {
             EndWithTheTest(test);
             freopen("/dev/null", "w", stderr);
             freopen("/dev/null", "w", stdout);
-            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            setenv("QT_QPA_PLATFORM", "xcb", 1);  // kwin: the X server, not a Wayland display
+            setenv("KWIN_COMPOSE", "N", 1);       // kwin: no compositing without a GPU
+            std::vector<char*> argv;
+            for (const char* a : run.argv) argv.push_back(const_cast<char*>(a));
+            argv.push_back(nullptr);
+            execvp(argv[0], argv.data());
             _exit(127);
         }
         Display* d = InputDisplay();
-        for (int i = 0; i < 500 && !WindowManagerReady(d); ++i) usleep(10'000);
-        if (!WindowManagerReady(d)) throw std::runtime_error("openbox did not start");
+        for (int i = 0; i < run.readySeconds * 100 && !WindowManagerReady(d); ++i) usleep(10'000);
+        if (!WindowManagerReady(d)) throw std::runtime_error(std::string(run.name) + " did not start");
     }
 }
 

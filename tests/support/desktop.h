@@ -1,6 +1,6 @@
 #pragma once
 // A private X server (Xvfb) for one test process, with or without a real window
-// manager (openbox), and the means to drive it as a user would: real key and
+// manager (openbox unless another is chosen), and the means to drive it as a user would: real key and
 // pointer events through XTEST, and waiting on the toolkit's main loop.
 #include <gtk/gtk.h>
 
@@ -10,10 +10,16 @@
 
 namespace vantelo::test {
 
+// The window managers Linux desktops run, each started as its desktop starts
+// it, with what it needs under Xvfb (a session bus, settings).
+enum class WindowManager { Openbox, Xfwm4, Metacity, Mutter, Fluxbox, Icewm, KWin };
+const char* NameOf(WindowManager wm);
+
 struct DesktopOptions {
     int width = 1024;
     int height = 768;
     bool windowManager = true;
+    WindowManager which = WindowManager::Openbox;
 };
 
 // Starts the X server (and window manager) once per process and points DISPLAY

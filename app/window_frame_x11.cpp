@@ -1,0 +1,92 @@
+// The window manager's frame under X11: asked for before the first map
+// (_NET_REQUEST_FRAME_EXTENTS), read from _NET_FRAME_EXTENTS, in device pixels.
+#include <gdk/gdkx.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
+
+#include "app/window_frame.h"
+
+namespace vantelo {
+namespace {
+
+bool ReadExtents(Display* display, Window xid, FrameExtents* out) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    const int status = XGetWindowProperty(display, xid, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count,
+                                          &after, &data);
+    bool ok = status == Success && type == XA_CARDINAL && format == 32 && count == 4;
+    if (ok) {
+        const auto* v = reinterpret_cast<const long*>(data);
+        *out = FrameExtents{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                            static_cast<int>(v[3])};
+    }
+    if (data) XFree(data);
+    return ok;
+}
+
+bool WindowManagerAnswersFrameRequests(GdkWindow* gdk) {
+    return gdk && GDK_IS_X11_WINDOW(gdk) &&
+           gdk_x11_screen_supports_net_wm_hint(gdk_window_get_screen(gdk),
+                                               gdk_atom_intern_static_string("_NET_REQUEST_FRAME_EXTENTS"));
+}
+
+class X11WindowFrame final : public WindowFrame {
+public:
+    void Request(GtkWindow* window) override {
+        GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
+        if (!WindowManagerAnswersFrameRequests(gdk)) return;
+        Display* display = GDK_WINDOW_XDISPLAY(gdk);
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = GDK_WINDOW_XID(gdk);
+        request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+        request.xclient.format = 32;
+        XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &request);
+        XFlush(display);  // on its way now; the answer is read when the window is about to show
+    }
+
+    FrameExtents Await(GtkWindow* window) override {
+        FrameExtents extents;
+        GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
+        if (!WindowManagerAnswersFrameRequests(gdk)) return extents;
+        Display* display = GDK_WINDOW_XDISPLAY(gdk);
+        const Window xid = GDK_WINDOW_XID(gdk);
+        // The window manager answers by setting the property, within a few
+        // milliseconds of the request; by now it has mostly done so. A window
+        // manager that never answers gets a bounded wait.
+        for (int waited_ms = 0; waited_ms < 500; ++waited_ms) {
+            if (ReadExtents(display, xid, &extents)) return extents;
+            usleep(1000);
+        }
+        return FrameExtents{};
+    }
+
+    FrameExtents Current(GtkWindow* window) override {
+        FrameExtents extents;
+        GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
+        if (gdk && GDK_IS_X11_WINDOW(gdk)) ReadExtents(GDK_WINDOW_XDISPLAY(gdk), GDK_WINDOW_XID(gdk), &extents);
+        return extents;
+    }
+
+    bool IsChange(const GdkEventProperty* event) const override {
+        return event->atom == gdk_atom_intern_static_string("_NET_FRAME_EXTENTS");
+    }
+
+    // The frame and the X screen are in device pixels; GDK_SCALE makes each
+    // toolkit pixel that many.
+    int DeviceScale(GtkWindow* window) const override {
+        GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
+        return gdk ? gdk_window_get_scale_factor(gdk) : 1;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<WindowFrame> NewX11WindowFrame() { return std::make_unique<X11WindowFrame>(); }
+
+}  // namespace vantelo

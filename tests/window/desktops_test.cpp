@@ -1,0 +1,237 @@
+// MainWindow under the window managers Linux desktops run, one process each:
+// its outer rectangle and client area as the X server has them, every control
+// inside the client area, full screen and back, and no maximise.
+#include <gtest/gtest.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/controls.h"
+#include "app/shell.h"
+#include "tests/support/content_server.h"
+#include "tests/support/desktop.h"
+#include "tests/support/page.h"
+
+namespace vantelo::test {
+namespace {
+
+struct Frame {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+struct WindowOnScreen {
+    GdkRectangle outer{};   // device pixels, frame included
+    GdkRectangle client{};  // device pixels
+    Frame frame;
+    bool operator==(const WindowOnScreen& o) const {
+        return gdk_rectangle_equal(&outer, &o.outer) && gdk_rectangle_equal(&client, &o.client);
+    }
+};
+
+std::string Str(const GdkRectangle& r) {
+    return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) + "+" +
+           std::to_string(r.y);
+}
+
+Display* XOf(GtkWidget* window) { return GDK_WINDOW_XDISPLAY(gtk_widget_get_window(window)); }
+Window XidOf(GtkWidget* window) { return GDK_WINDOW_XID(gtk_widget_get_window(window)); }
+
+Frame FrameOf(GtkWidget* window) {
+    Display* d = XOf(window);
+    Atom type;
+    int format;
+    unsigned long n = 0, after;
+    unsigned char* data = nullptr;
+    Frame f;
+    if (XGetWindowProperty(d, XidOf(window), XInternAtom(d, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                           XA_CARDINAL, &type, &format, &n, &after, &data) == Success && n == 4) {
+        const auto* v = reinterpret_cast<const long*>(data);
+        f = Frame{int(v[0]), int(v[1]), int(v[2]), int(v[3])};
+    }
+    if (data) XFree(data);
+    return f;
+}
+
+// What the X server says, not what the toolkit believes.
+WindowOnScreen Measure(GtkWidget* window) {
+    Display* d = XOf(window);
+    const Window xid = XidOf(window);
+    XSync(d, False);
+    XWindowAttributes a{};
+    XGetWindowAttributes(d, xid, &a);
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(d, xid, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    WindowOnScreen w;
+    w.frame = FrameOf(window);
+    w.client = GdkRectangle{x, y, a.width, a.height};
+    w.outer = GdkRectangle{x - w.frame.left, y - w.frame.top, a.width + w.frame.left + w.frame.right,
+                           a.height + w.frame.top + w.frame.bottom};
+    return w;
+}
+
+std::vector<std::string> Atoms(GtkWidget* window, const char* property) {
+    Display* d = XOf(window);
+    Atom type;
+    int format;
+    unsigned long n = 0, after;
+    unsigned char* data = nullptr;
+    std::vector<std::string> names;
+    if (XGetWindowProperty(d, XidOf(window), XInternAtom(d, property, False), 0, 64, False, XA_ATOM, &type, &format,
+                           &n, &after, &data) == Success && data) {
+        for (unsigned long i = 0; i < n; ++i) {
+            char* name = XGetAtomName(d, reinterpret_cast<Atom*>(data)[i]);
+            names.emplace_back(name);
+            XFree(name);
+        }
+    }
+    if (data) XFree(data);
+    return names;
+}
+
+bool Has(const std::vector<std::string>& list, const char* item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// What wmctrl -b add,maximized_vert,maximized_horz sends.
+void AskToMaximise(GtkWidget* window) {
+    Display* d = XOf(window);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = XidOf(window);
+    e.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 1;  // add
+    e.xclient.data.l[1] = long(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    e.xclient.data.l[2] = long(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    e.xclient.data.l[3] = 2;  // from a pager or a tool, as wmctrl says
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(d);
+}
+
+bool FullScreen(GtkWidget* window) {
+    return gdk_window_get_state(gtk_widget_get_window(window)) & GDK_WINDOW_STATE_FULLSCREEN;
+}
+
+struct Desktop {
+    WindowManager wm;
+    bool grows;  // its title bar leaves the controls less than 451 pixels
+};
+void PrintTo(const Desktop& d, std::ostream* os) { *os << NameOf(d.wm); }
+
+class UnderWindowManager : public ::testing::TestWithParam<Desktop> {};
+
+TEST_P(UnderWindowManager, WholeCentredFullScreenAndBackNotMaximisable) {
+    const Desktop& desktop = GetParam();
+    ContentServer server;
+    server.Put("/index.html",
+               "<!DOCTYPE html><html><head><meta charset=utf-8><title>Home</title></head><body>"
+               "<div onclick='this.requestFullscreen()' style='position:fixed;left:0;top:0;width:100%;"
+               "height:100%'>video</div></body></html>");
+    server.Start();
+    StartDesktopAndShell({1024, 768, true, desktop.wm});
+    LoadWindow(MainWindowDescription());
+    GtkWidget* window = CurrentWindow()->window;
+    WaitUntilSettled(window);
+    ASSERT_TRUE(WaitForTitle(BoxView(), "Home"));
+
+    // The outer rectangle: 752 × 486, or grown by what the frame takes past
+    // 736 × 451, centred for its real size; the frame as announced.
+    const WindowOnScreen placed = Measure(window);
+    const Frame& f = placed.frame;
+    const int clientWidth = std::max(752 - f.left - f.right, 736);
+    const int clientHeight = std::max(486 - f.top - f.bottom, 451);
+    const int outerWidth = clientWidth + f.left + f.right, outerHeight = clientHeight + f.top + f.bottom;
+    std::printf("%s: frame %d,%d,%d,%d outer %dx%d+%d+%d client %dx%d\n", NameOf(desktop.wm), f.left, f.right,
+                f.top, f.bottom, placed.outer.width, placed.outer.height, placed.outer.x, placed.outer.y,
+                placed.client.width, placed.client.height);
+    EXPECT_GT(f.top, 0) << "a title bar";
+    EXPECT_EQ(placed.client.width, clientWidth);
+    EXPECT_EQ(placed.client.height, clientHeight);
+    EXPECT_EQ(placed.outer.x, (1024 - outerWidth) / 2);
+    EXPECT_EQ(placed.outer.y, (768 - outerHeight) / 2);
+    EXPECT_EQ(placed.outer.width != 752 || placed.outer.height != 486, desktop.grows) << Str(placed.outer);
+
+    // Every control but the BrowserBox (whose overhang is clipped) lies inside
+    // the client area, and the client area is the whole client window.
+    GtkAllocation area;
+    gtk_widget_get_allocation(CurrentWindow()->clientArea, &area);
+    EXPECT_EQ(area.width, placed.client.width);
+    EXPECT_EQ(area.height, placed.client.height);
+    for (auto& control : CurrentWindow()->controls) {
+        if (control->record->kind == ControlKind::HtmlViewer) continue;
+        GtkAllocation a;
+        gtk_widget_get_allocation(control->widget, &a);
+        EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.width <= area.width && a.y + a.height <= area.height)
+            << control->record->name << " at " << a.x << "," << a.y << " " << a.width << "x" << a.height;
+    }
+
+    // Not maximisable: not offered, and undone at once where the window
+    // manager maximises anyway.
+    EXPECT_FALSE(Has(Atoms(window, "_NET_WM_ALLOWED_ACTIONS"), "_NET_WM_ACTION_MAXIMIZE_HORZ"));
+    AskToMaximise(window);
+    PumpFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(PumpUntil([&] { return Measure(window) == placed; }, std::chrono::seconds(1)))
+        << Str(Measure(window).outer);
+    EXPECT_FALSE(Has(Atoms(window, "_NET_WM_STATE"), "_NET_WM_STATE_MAXIMIZED_VERT"));
+
+    // A page's full screen fills the monitor, and Esc gives the window back
+    // exactly as it was within a second.
+    ClickWidget(FindControl("超文本浏览框1")->widget);
+    ASSERT_TRUE(PumpUntil([&] { return FullScreen(window) && Measure(window).client.width == 1024; },
+                          std::chrono::seconds(5)))
+        << "full screen state " << FullScreen(window) << " client " << Str(Measure(window).client);
+    const WindowOnScreen full = Measure(window);
+    EXPECT_EQ(full.client.x, 0);
+    EXPECT_EQ(full.client.y, 0);
+    EXPECT_EQ(full.client.width, 1024);
+    EXPECT_EQ(full.client.height, 768);
+    PumpUntil([&] {
+        GtkAllocation a;
+        gtk_widget_get_allocation(FindControl("超文本浏览框1")->widget, &a);
+        return a.width == 1024 && a.height == 768;
+    }, std::chrono::seconds(2));
+    GtkAllocation box;
+    gtk_widget_get_allocation(FindControl("超文本浏览框1")->widget, &box);
+    EXPECT_EQ(box.width, 1024);
+    EXPECT_EQ(box.height, 768);
+
+    PressKey(GDK_KEY_Escape);
+    const auto left = std::chrono::steady_clock::now();
+    const bool back = PumpUntil([&] { return !FullScreen(window) && Measure(window) == placed; },
+                                std::chrono::seconds(1));
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - left);
+    EXPECT_TRUE(back) << "after " << took.count() << " ms: outer " << Str(Measure(window).outer) << " client "
+                      << Str(Measure(window).client) << ", was " << Str(placed.outer) << " " << Str(placed.client);
+    // And it stays there.
+    PumpFor(std::chrono::milliseconds(500));
+    EXPECT_TRUE(Measure(window) == placed) << Str(Measure(window).outer) << " " << Str(Measure(window).client);
+    EXPECT_FALSE(gtk_window_get_resizable(GTK_WINDOW(window)));
+    EXPECT_FALSE(Has(Atoms(window, "_NET_WM_ALLOWED_ACTIONS"), "_NET_WM_ACTION_RESIZE"));
+    // Still not maximisable after full screen (fluxbox lists the maximise it
+    // allowed in full screen until the next change of state: it is undone).
+    AskToMaximise(window);
+    PumpFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(PumpUntil([&] { return Measure(window) == placed; }, std::chrono::seconds(1)))
+        << Str(Measure(window).outer);
+    EXPECT_NE(CurrentWindow()->window, nullptr);  // Esc left full screen, it did not close the window
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, UnderWindowManager, ::testing::Values(
+    Desktop{WindowManager::Openbox, false},
+    Desktop{WindowManager::Xfwm4, false},
+    Desktop{WindowManager::Metacity, true},
+    Desktop{WindowManager::Mutter, true},
+    Desktop{WindowManager::Fluxbox, false},
+    Desktop{WindowManager::Icewm, false},
+    Desktop{WindowManager::KWin, true}),
+    [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(NameOf(info.param.wm)); });
+
+}  // namespace
+}  // namespace vantelo::test
