@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/client_area.h"
+#include "app/control_font.h"
 #include "app/fatal_error.h"
 #include "app/keyboard.h"
 #include "app/main_window.h"
@@ -94,6 +95,9 @@ void StartShell() {
 void LoadWindow(const WindowDescription& description) {
     ShellState& shell = Shell();
     if (!shell.displayOpen) ReportFatalError(kLoadWindowFailed);
+    // The controls' font at the drawn size; the window's text scale goes here
+    // once the window is scaled with it.
+    ApplyControlFont(1.0);
 
     DispatchWaitingEvents();
     HoldEvents();
