@@ -7,6 +7,8 @@
 
 #include "app/client_area.h"
 #include "app/control_font.h"
+#include "app/desktop_identity.h"
+#include "app/display_backend.h"
 #include "app/fatal_error.h"
 #include "app/keyboard.h"
 #include "app/main_window.h"
@@ -84,10 +86,11 @@ Control* FindControl(std::string_view name) {
 void StartShell() {
     ShellState& shell = Shell();
     if (!shell.displayOpen) {
-        g_set_prgname("vantelo");
-        g_set_application_name("Vantelo软件");
+        NameProgramForTheDesktop();
+        PinDisplayBackend();
         // No arguments are handed on: the toolkit's own options are not read either.
         shell.displayOpen = gtk_init_check(nullptr, nullptr);
+        if (shell.displayOpen) NameWindowClassForTheDesktop();
     }
     ChangeToProgramFolder();
 }

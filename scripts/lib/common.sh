@@ -11,7 +11,10 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libglib2.0-dev-bin libgtk-3-dev libweb
 RUN_PACKAGES=(gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav fonts-noto-cjk
   nginx-light)
 HEADLESS_PACKAGES=(xvfb openbox xdotool x11-utils xauth imagemagick)
-TEST_PACKAGES=(iproute2 desktop-file-utils appstream dpkg-dev file ffmpeg openssl)
+# The tests also run the launcher in Wayland sessions (weston with and without
+# Xwayland, GNOME's mutter on a session bus of its own) and with GNOME's font.
+TEST_PACKAGES=(iproute2 desktop-file-utils appstream dpkg-dev file ffmpeg openssl
+  weston xwayland mutter dbus-daemon fonts-cantarell)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 as_root() {

@@ -113,11 +113,7 @@ protected:
             fs::create_directories(settings.parent_path());
             std::ofstream(settings) << "[Settings]\ngtk-font-name=" << font.gtkFontName << "\n";
         }
-        // The sample content, served where the launcher looks for it.
-        const fs::path sample = fs::path(VANTELO_SOURCE_DIR) / "scripts" / "sample-content";
-        for (const auto& entry : fs::recursive_directory_iterator(sample))
-            if (entry.is_regular_file())
-                server_.Put("/" + fs::relative(entry.path(), sample).generic_string(), ReadFile(entry.path()));
+        server_.PutSampleContent();
         server_.Start();
         StartDesktopAndShell();
         LoadWindow(MainWindowDescription());
