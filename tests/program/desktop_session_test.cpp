@@ -294,14 +294,18 @@ TEST(DesktopSession, WithoutAnXDisplayItRunsOnWaylandFetchesItsCaptionsAndEscEnd
     EXPECT_EQ(width, 752);
     EXPECT_GE(height, 486);
 
-    // A picture of weston's output, with the page painted in the window.
-    server.WaitForRequests(6);
-    usleep(1'500'000);
+    // A picture of weston's output, taken again until the page has painted in
+    // the window (its header's colour).
     const fs::path picture = BuildFolder() / "screenshots" / "wayland-native.png";
     fs::create_directories(picture.parent_path());
     const std::string command = "import -window root '" + picture.string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_GT(PixelsOfColour(picture, 0xb3, 0x26, 0x1e), 10000);  // the home page's header, painted
+    int header = 0;
+    for (int attempt = 0; attempt < 60 && header <= 10000; ++attempt) {
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        header = PixelsOfColour(picture, 0xb3, 0x26, 0x1e);
+        if (header <= 10000) usleep(250'000);
+    }
+    EXPECT_GT(header, 10000);
 
     Display* x = Open(DisplayName());
     PressEscOn(x, 512, 384);
