@@ -24,6 +24,7 @@
 #include "tests/support/content_server.h"
 #include "tests/support/desktop.h"
 #include "tests/support/launched_program.h"
+#include "tests/support/recording_browser.h"
 #include "tests/support/wayland_compositor.h"
 
 namespace vantelo::test {
@@ -326,6 +327,26 @@ TEST(DesktopSession, AGdkBackendTheUserSetStands) {
     Display* x = Open(DisplayName());
     EXPECT_EQ(ShownWindowOf(x, DefaultRootWindow(x), program.pid()), 0u);  // no X window of its own
     PressEscOn(x, 512, 384);
+    EXPECT_EQ(program.WaitForExit(), 0);
+    XCloseDisplay(x);
+}
+
+TEST(DesktopSession, TheDefaultBrowserChoosesItsOwnDisplay) {
+    StartDesktop();
+    RecordingBrowser browser;
+    // An X display and no choice of the user's: the launcher runs on X itself.
+    LaunchedProgram program({{"GDK_BACKEND", std::nullopt}});
+    Display* x = Open(DisplayName());
+    const Window w = WaitForShownWindow(x, program);
+    ASSERT_NE(w, 0u) << program.Errors();
+    int left = 0, top = 0;
+    Window child;
+    XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &left, &top, &child);
+    ClickAt(left + 648 + 88 / 2, top + 411 + 40 / 2);  // 按钮7, the partner forum
+    ASSERT_TRUE(browser.WaitFor(1));
+    EXPECT_EQ(browser.Received(), std::vector<std::string>{"http://forum.vantelo.example/"});
+    EXPECT_EQ(browser.DisplayBackendSeen(), "(unset)");
+    PressKey(GDK_KEY_Escape);
     EXPECT_EQ(program.WaitForExit(), 0);
     XCloseDisplay(x);
 }
