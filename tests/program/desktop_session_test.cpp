@@ -124,7 +124,8 @@ std::pair<std::string, std::string> WindowClass(Display* x, Window w) {
     return result;
 }
 
-// A key pressed on the keyboard of X display `x`, into the window under the pointer or focused.
+// Esc pressed on the keyboard of X display `x`, with the pointer over the given
+// point: the key goes to the focused window, or to the one under the pointer.
 void PressEscOn(Display* x, int pointerX, int pointerY) {
     XTestFakeMotionEvent(x, -1, pointerX, pointerY, CurrentTime);
     const KeyCode esc = XKeysymToKeycode(x, XK_Escape);
@@ -231,8 +232,9 @@ TEST_P(XwaylandSession, TheWindowIsAnXWindowCentredWhereAskedAndEscEndsItWithZer
     const Window w = WaitForShownWindow(x, program);
     ASSERT_NE(w, 0u) << program.Errors() << compositor.Log();
     EXPECT_TRUE(CaptionsFetched(server));
-    if (GetParam().kind == CompositorKind::WestonWithXwayland)
+    if (GetParam().kind == CompositorKind::WestonWithXwayland) {
         EXPECT_EQ(ClientOf(compositor), "");  // no window of its own on Wayland
+    }
     EXPECT_EQ(WindowClass(x, w), std::make_pair(std::string(kDesktopEntryId), std::string(kDesktopEntryId)));
 
     // The client area, and the outer rectangle where the frame is told.
@@ -283,7 +285,6 @@ TEST(DesktopSession, WithoutAnXDisplayItRunsOnWaylandFetchesItsCaptionsAndEscEnd
 
     // Its surface holds the whole window: the geometry it gives the compositor
     // is at least the stored outer size.
-    std::smatch m;
     const std::string log = weston.Log();
     const std::regex geometry("client " + client + R"( rq xdg_surface@[0-9]+\.set_window_geometry\((-?[0-9]+), (-?[0-9]+), ([0-9]+), ([0-9]+)\))");
     int width = 0, height = 0;
@@ -291,7 +292,6 @@ TEST(DesktopSession, WithoutAnXDisplayItRunsOnWaylandFetchesItsCaptionsAndEscEnd
         width = std::stoi((*it)[3]);
         height = std::stoi((*it)[4]);
     }
-    std::printf("window geometry %d x %d\n", width, height);
     EXPECT_EQ(width, 752);
     EXPECT_GE(height, 486);
 
