@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 
 #include "app/access_key.h"
+#include "app/control_font.h"
+#include "app/control_text.h"
 #include "app/controls.h"
 #include "app/fixed_size_label.h"
 #include "app/shell.h"
@@ -10,9 +12,6 @@
 
 namespace vantelo {
 namespace {
-
-float AlignOf(HAlign a) { return a == HAlign::Left ? 0.0f : a == HAlign::Right ? 1.0f : 0.5f; }
-float AlignOf(VAlign a) { return a == VAlign::Top ? 0.0f : a == VAlign::Bottom ? 1.0f : 0.5f; }
 
 void OnClicked(GtkButton*, gpointer data) {
     auto* control = static_cast<Control*>(data);
@@ -27,21 +26,10 @@ bool BuildButton(Control& control) {
     GtkWidget* label = NewFixedSizeLabel();
     gtk_label_set_line_wrap(GTK_LABEL(label), TRUE);
     gtk_label_set_line_wrap_mode(GTK_LABEL(label), PANGO_WRAP_WORD_CHAR);
-    gtk_label_set_justify(GTK_LABEL(label),
-                          r.hAlign == HAlign::Left ? GTK_JUSTIFY_LEFT
-                          : r.hAlign == HAlign::Right ? GTK_JUSTIFY_RIGHT : GTK_JUSTIFY_CENTER);
-    gtk_label_set_xalign(GTK_LABEL(label), AlignOf(r.hAlign));
-    gtk_label_set_yalign(GTK_LABEL(label), AlignOf(r.vAlign));
+    LayOutControlText(label, r);
     gtk_container_add(GTK_CONTAINER(button), label);
-    // Little padding, so that two lines of the theme's font fit a 32-pixel button.
-    gtk_style_context_add_class(gtk_widget_get_style_context(button), "vantelo-button");
-    static GtkCssProvider* padding = [] {
-        GtkCssProvider* p = gtk_css_provider_new();
-        gtk_css_provider_load_from_data(p, "button.vantelo-button { padding: 0 4px; }", -1, nullptr);
-        return p;  // shared by every button for the whole run
-    }();
-    gtk_style_context_add_provider(gtk_widget_get_style_context(button), GTK_STYLE_PROVIDER(padding),
-                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    // Font and padding: the controls' rules (app/control_font.h).
+    gtk_style_context_add_class(gtk_widget_get_style_context(button), kButtonStyleClass);
     gtk_widget_show(label);
     gtk_widget_set_can_focus(button, r.tabStop);
     gtk_widget_set_focus_on_click(button, TRUE);

@@ -6,12 +6,16 @@
 #include <string>
 
 #include "app/client_area.h"
+#include "app/control_font.h"
+#include "app/desktop_identity.h"
+#include "app/display_backend.h"
 #include "app/fatal_error.h"
 #include "app/input_order.h"
 #include "app/keyboard.h"
 #include "app/main_window.h"
 #include "app/page_tab_exit.h"
 #include "app/tab_order.h"
+#include "app/window_placement.h"
 #include "web/engine_session.h"
 #include "web/page_windows.h"
 #include "web/render_workaround.h"
@@ -94,14 +98,18 @@ Control* FindControl(std::string_view name) {
 void StartShell() {
     ShellState& shell = Shell();
     if (!shell.displayOpen) {
-        g_set_prgname("vantelo");
-        g_set_application_name("Vantelo软件");
-        // Before the toolkit starts its threads: the environment is read by
-        // them, and changing it under them is not safe.
+        NameProgramForTheDesktop();
+        PinDisplayBackend();
+        // Before the toolkit starts its threads, and after the display backend
+        // is chosen: the environment is read by them, and changing it under
+        // them is not safe.
         ApplyRenderWorkaround();
         // No arguments are handed on: the toolkit's own options are not read either.
         shell.displayOpen = gtk_init_check(nullptr, nullptr);
-        if (shell.displayOpen) KeepInputInOrder();
+        if (shell.displayOpen) {
+            NameWindowClassForTheDesktop();
+            KeepInputInOrder();
+        }
     }
     ChangeToProgramFolder();
 }
@@ -109,12 +117,13 @@ void StartShell() {
 void LoadWindow(const WindowDescription& description) {
     ShellState& shell = Shell();
     if (!shell.displayOpen) ReportFatalError(kLoadWindowFailed);
-
     DispatchWaitingEvents();
     HoldEvents();
 
     GtkWidget* window = BuildMainWindow(description.window);
     if (!window) LoadFailed(nullptr);
+    // The controls' font at the size the layout was drawn for, scaled with the window.
+    ApplyControlFont(MainWindowScale(window));
     shell.live = std::make_unique<LiveWindow>();
     LiveWindow& live = *shell.live;
     live.description = &description;

@@ -3,6 +3,8 @@
 #include <gio/gio.h>
 #include <strings.h>
 
+#include "app/display_backend.h"
+#include "app/gobject_ref.h"
 #include "remote/code_page_936.h"
 
 namespace vantelo {
@@ -18,8 +20,11 @@ bool MayOpenExternally(std::string_view address) {
 void OpenUrlExternally(const Text& url) {
     const std::string address = DecodeCodePage936(url.c_str(), url.length());
     if (!MayOpenExternally(address)) return;  // silently, as a failed hand-over would be
-    // The handler starts on its own; a failure is not looked at.
-    g_app_info_launch_default_for_uri(address.c_str(), nullptr, nullptr);
+    // The handler starts on its own, on the display it chooses itself; a
+    // failure is not looked at.
+    auto context = GObjectRef<GAppLaunchContext>::Adopt(g_app_launch_context_new());
+    UnpinDisplayBackendFor(context.get());
+    g_app_info_launch_default_for_uri(address.c_str(), context.get(), nullptr);
 }
 
 }  // namespace vantelo

@@ -24,6 +24,7 @@ done
 desktop-file-validate "$WORK/root/usr/share/applications/$ID.desktop" || fail "desktop entry"
 grep -qx 'Name=Vantelo软件' "$WORK/root/usr/share/applications/$ID.desktop" || fail "desktop entry name"
 grep -qx 'StartupNotify=true' "$WORK/root/usr/share/applications/$ID.desktop" || fail "start-up notification"
+grep -qx "StartupWMClass=$ID" "$WORK/root/usr/share/applications/$ID.desktop" || fail "the entry's window class"
 grep -qx 'Comment=VanteloPemrik版' "$WORK/root/usr/share/applications/$ID.desktop" || fail "desktop entry comment"
 appstreamcli validate --no-net "$WORK/root/usr/share/metainfo/$ID.metainfo.xml" || fail "metainfo"
 grep -q '<release version="1.0.0.0"' "$WORK/root/usr/share/metainfo/$ID.metainfo.xml" || fail "metainfo version"
@@ -62,6 +63,8 @@ WINDOW="${WINDOWS%%$'\n'*}"
 ICONS="$(xprop -id "$WINDOW" _NET_WM_ICON)"
 echo "$ICONS" | grep -q 'Icon (16 x 16)' || fail "no 16-pixel icon"
 echo "$ICONS" | grep -q 'Icon (32 x 32)' || fail "no 32-pixel icon"
+# ... and the entry's name as its class, for docks and taskbars.
+xprop -id "$WINDOW" WM_CLASS | grep -qx "WM_CLASS(STRING) = \"$ID\", \"$ID\"" || fail "window class: $(xprop -id "$WINDOW" WM_CLASS)"
 sleep 0.5
 xdotool key Escape
 wait $APP || fail "the installed program did not end with status 0"

@@ -80,6 +80,17 @@ void ContentServer::Put(const std::string& path, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
+void ContentServer::PutSampleContent() {
+    const fs::path sample = fs::path(VANTELO_SOURCE_DIR) / "scripts" / "sample-content";
+    for (const auto& entry : fs::recursive_directory_iterator(sample)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        Put("/" + fs::relative(entry.path(), sample).generic_string(), bytes.str());
+    }
+}
+
 void ContentServer::Remove(const std::string& path) {
     std::error_code ignored;
     fs::remove(dir_ + "/root" + path, ignored);

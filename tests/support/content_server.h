@@ -19,6 +19,9 @@ public:
     void Stop();
     void Put(const std::string& path, const std::string& bytes);  // path begins with "/"
     void Remove(const std::string& path);
+    // The project's sample content (scripts/sample-content), every file at its
+    // own path: the home page, the captions and the address files.
+    void PutSampleContent();
     std::string Base() const;  // "http://127.0.0.1[:port]"
     // The request lines answered so far, "GET /eyy/1.txt HTTP/1.0" each.
     std::vector<std::string> Requests() const;

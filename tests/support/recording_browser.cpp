@@ -18,9 +18,11 @@ RecordingBrowser::RecordingBrowser() {
     fs::create_directories(data + "/applications");
     fs::create_directories(config);
     log_ = data + "/received-addresses";
+    backendLog_ = data + "/received-display-backend";
     const std::string script = data + "/recording-browser";
     // Each address as it arrived, ended by a zero byte so CR LF stays visible.
-    std::ofstream(script) << "#!/bin/sh\nprintf '%s\\0' \"$@\" >> '" << log_ << "'\n";
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s' \"${GDK_BACKEND-(unset)}\" > '" << backendLog_ << "'\n"
+                          << "printf '%s\\0' \"$@\" >> '" << log_ << "'\n";
     chmod(script.c_str(), 0755);
     std::ofstream(data + "/applications/recording-browser.desktop")
         << "[Desktop Entry]\nType=Application\nName=Recording browser\nExec=" << script
@@ -43,6 +45,13 @@ std::vector<std::string> RecordingBrowser::Received() const {
             start = i + 1;
         }
     return out;
+}
+
+std::string RecordingBrowser::DisplayBackendSeen() const {
+    std::ifstream in(backendLog_);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
 }
 
 bool RecordingBrowser::WaitFor(std::size_t count, int milliseconds) const {

@@ -13,9 +13,12 @@ public:
     std::vector<std::string> Received() const;
     // Waits until at least `count` addresses arrived (pumping the main loop).
     bool WaitFor(std::size_t count, int milliseconds = 5000) const;
+    // The GDK_BACKEND its last start found in its environment; "(unset)" when none.
+    std::string DisplayBackendSeen() const;
 
 private:
     std::string log_;
+    std::string backendLog_;
 };
 
 }  // namespace vantelo::test

@@ -1,0 +1,21 @@
+#pragma once
+// The font of MainWindow's buttons and labels: the desktop's own GUI font
+// family (gtk-font-name, the theme's) at the size the window's layout was drawn
+// for, 12 pixels (9 points at 96 dpi), and the paddings that leave the texts
+// the room the layout gave them.
+#include <gtk/gtk.h>
+
+namespace vantelo {
+
+// The style classes that the controls carry and the font's rules select.
+inline constexpr const char* kButtonStyleClass = "vantelo-button";
+inline constexpr const char* kLabelStyleClass = "vantelo-label";
+
+// The size the layout was drawn for, in pixels at a text scale of 1.
+inline constexpr double kControlFontPixels = 12.0;
+
+// Installs one style provider for the screen's controls: their font size and
+// paddings at `scale` times the drawn sizes. A second call replaces the first.
+void ApplyControlFont(double scale);
+
+}  // namespace vantelo
