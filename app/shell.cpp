@@ -9,6 +9,7 @@
 #include "app/fatal_error.h"
 #include "app/keyboard.h"
 #include "app/main_window.h"
+#include "app/startup_trace.h"
 #include "app/tab_order.h"
 #include "web/page_windows.h"
 
@@ -125,17 +126,22 @@ void LoadWindow(const WindowDescription& description) {
     }
     for (Control* control : created) gtk_widget_set_visible(control->widget, control->record->visible);
     if (shell.buildObserver) shell.buildObserver();
+    VANTELO_TRACE("window-built");
 
     DispatchWaitingEvents();
     ReleaseHeldEvents();
 
+    VANTELO_TRACE("created-start");
     RaiseEvent(description.window.onCreated);
+    VANTELO_TRACE("created-end");
 
     if (shell.live && shell.live->window && description.window.visible) {
         const std::vector<std::size_t> order = TabOrder(description.controls);
         if (!gtk_window_get_focus(GTK_WINDOW(window)) && !order.empty())
             gtk_widget_grab_focus(live.controls[order.front()]->widget);
         ShowMainWindow(window);
+        VANTELO_TRACE("window-shown");
+        VANTELO_TRACE_ENGINE();
     }
 }
 
@@ -156,6 +162,7 @@ void ShutDownShell() {
 
 int RunProgram() {
     StartShell();
+    VANTELO_TRACE("shell-started");
     LoadWindow(MainWindowDescription());
     const int status = RunMessageLoop();
     ShutDownShell();
