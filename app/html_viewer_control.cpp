@@ -4,6 +4,7 @@
 
 #include "app/controls.h"
 #include "app/main_window.h"
+#include "app/startup_trace.h"
 #include "remote/code_page_936.h"
 #include "web/browser_view.h"
 
@@ -35,7 +36,9 @@ bool BuildHtmlViewer(Control& control) {
     atk_object_set_role(gtk_widget_get_accessible(box), ATK_ROLE_DOCUMENT_FRAME);
     atk_object_set_name(gtk_widget_get_accessible(box), control.record->name);
 
+    VANTELO_TRACE("engine-view-start");
     BrowserView* view = BrowserView::Create(control.record->viewer, [box](bool entering) { OnFullScreen(box, entering); });
+    VANTELO_TRACE("engine-view-made");
     if (!view) {
         gtk_widget_destroy(box);
         return false;
@@ -47,6 +50,7 @@ bool BuildHtmlViewer(Control& control) {
     g_signal_connect(box, "focus-in-event", G_CALLBACK(OnFocusIn), &control);
     // With a stored address the navigation starts now, while the window is still being built.
     if (*control.record->viewer.address) view->Navigate(control.record->viewer.address);
+    VANTELO_TRACE("navigation-started");
     return true;
 }
 
