@@ -4,6 +4,7 @@
 
 #include "app/controls.h"
 #include "app/main_window.h"
+#include "app/startup_trace.h"
 #include "remote/code_page_936.h"
 #include "web/browser_view.h"
 
@@ -25,9 +26,11 @@ void OnFullScreen(GtkWidget* box, bool entering) {
 bool BuildHtmlViewer(Control& control) {
     // The view first: when it cannot be made, no box has been made either. Full
     // screen is told to the box the view sits in, which lives as long as the control.
+    VANTELO_TRACE("engine-view-start");
     BrowserView* view = BrowserView::Create(control.record->viewer, [&control](bool entering) {
         if (control.widget) OnFullScreen(control.widget, entering);
     });
+    VANTELO_TRACE("engine-view-made");
     if (!view) return false;
 
     GtkWidget* box = gtk_event_box_new();
@@ -49,6 +52,7 @@ bool BuildHtmlViewer(Control& control) {
     g_signal_connect(box, "focus-in-event", G_CALLBACK(OnFocusIn), &control);
     // With a stored address the navigation starts now, while the window is still being built.
     if (*control.record->viewer.address) view->Navigate(control.record->viewer.address);
+    VANTELO_TRACE("navigation-started");
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "app/keyboard.h"
 #include "app/main_window.h"
 #include "app/page_tab_exit.h"
+#include "app/startup_trace.h"
 #include "app/tab_order.h"
 #include "app/window_placement.h"
 #include "web/engine_session.h"
@@ -146,17 +147,22 @@ void LoadWindow(const WindowDescription& description) {
         live.controls[i] = std::move(control);
     }
     for (Control* control : created) gtk_widget_set_visible(control->widget, control->record->visible);
+    VANTELO_TRACE("window-built");
 
     DispatchWaitingEvents();
     ReleaseHeldEvents();
 
+    VANTELO_TRACE("created-start");
     RaiseEvent(description.window.onCreated);
+    VANTELO_TRACE("created-end");
 
     if (shell.live && shell.live->window && description.window.visible) {
         const std::vector<std::size_t> order = TabOrder(description.controls);
         if (!gtk_window_get_focus(GTK_WINDOW(window)) && !order.empty())
             gtk_widget_grab_focus(live.controls[order.front()]->widget);
         ShowMainWindow(window);
+        VANTELO_TRACE("window-shown");
+        VANTELO_TRACE_ENGINE();
     }
 }
 
@@ -177,6 +183,7 @@ void ShutDownShell() {
 
 int RunProgram() {
     StartShell();
+    VANTELO_TRACE("shell-started");
     LoadWindow(MainWindowDescription());
     const int status = RunMessageLoop();
     ShutDownShell();

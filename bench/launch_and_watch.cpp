@@ -3,7 +3,8 @@
 // (the root window's SubstructureNotify), not by polling. The program is left
 // running; its process id is printed for the caller to measure and end it.
 //
-// usage: launch_and_watch COMMAND [ARGS...]
+// usage: launch_and_watch [-e FILE] COMMAND [ARGS...]
+//   -e FILE: the program's standard error goes to FILE (appended), not to /dev/null
 // prints: pid=N exec_ms=T map_ms=T   (T in milliseconds of the realtime clock)
 #include <X11/Xlib.h>
 #include <time.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <sys/types.h>
 #include <cstdlib>
 
@@ -24,7 +26,13 @@ double NowMs() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return 2;
+    const char* errorFile = "/dev/null";
+    int first = 1;
+    if (argc > 2 && std::strcmp(argv[1], "-e") == 0) {
+        errorFile = argv[2];
+        first = 3;
+    }
+    if (argc <= first) return 2;
     Display* d = XOpenDisplay(nullptr);
     if (!d) return 3;
     XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
@@ -35,9 +43,8 @@ int main(int argc, char** argv) {
     if (pid == 0) {
         // The X connection is the parent's (close-on-exec); the child leaves it alone.
         // Its output (and that of whatever it starts) must not hold ours open.
-        freopen("/dev/null", "w", stdout);
-        freopen("/dev/null", "w", stderr);
-        execvp(argv[1], argv + 1);
+        if (!freopen("/dev/null", "w", stdout) || !freopen(errorFile, "a", stderr)) _exit(126);
+        execvp(argv[first], argv + first);
         _exit(127);
     }
     double map_ms = -1;

@@ -1,28 +1,35 @@
-// The launcher's own figures, measured inside the program's code on loopback:
-// a LinkButton click from the key event to the engine's request for the new
-// address; HttpReadFile of 64 and 256 MiB next to curl's command line on the
-// same body; the five start-up fetches. Prints one line per figure:
+// The launcher's figures that are timed inside one process, each next to what
+// bounds it from below. Prints one line per figure:
 //   name: median min max (unit)
-// usage: launcher_bench CONTENT_ROOT RUNS   (nginx serves CONTENT_ROOT on 127.0.0.1:80)
-#include <sys/wait.h>
-#include <unistd.h>
+//
+// usage: launcher_bench fetch CONTENT_ROOT RUNS
+//   HttpReadFile of 64 and 256 MiB from nginx on 127.0.0.1:80, next to libcurl
+//   doing the same transfer in this process with the same options into memory,
+//   and next to curl's own transfer time (`curl -w '%{time_total}'`, which
+//   leaves out curl's process start-up and writes to /dev/null). Interleaved,
+//   the order turned each run.
+// usage: launcher_bench click RUNS
+//   A LinkButton click, from the key event to the new page's load event: Space on
+//   按钮1, whose address file (on 127.0.0.1:80) names a page that sets its title
+//   in its load handler; the title's change is seen in this process.
+#include <curl/curl.h>
+#include <webkit2/webkit2.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/controls.h"
 #include "app/shell.h"
-#include "app/startup_captions.h"
+#include "remote/fetch_timeouts.h"
 #include "remote/http_read_file.h"
 #include "tests/support/desktop.h"
-#include "tests/support/scripted_server.h"
+#include "web/browser_view.h"
 
 using namespace vantelo;
 using namespace vantelo::test;
@@ -32,8 +39,150 @@ namespace {
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+void Report(const char* name, std::vector<double> v, const char* unit) {
+    if (v.empty()) return;
+    std::sort(v.begin(), v.end());
+    std::printf("%s: %.3f %.3f %.3f %s\n", name, v[(v.size() - 1) / 2], v.front(), v.back(), unit);
+    std::fflush(stdout);
+}
+
+// ---- the fetch -------------------------------------------------------------
+
+// What HttpReadFile gives libcurl, less the program's own work around it: the
+// same options, and the body into memory sized once from Content-Length, the
+// best that plain libcurl can do.
+struct Plain {
+    char* data = nullptr;
+    std::size_t size = 0, room = 0;
+};
+std::size_t PlainBody(char* bytes, std::size_t size, std::size_t count, void* p) {
+    auto* body = static_cast<Plain*>(p);
+    const std::size_t n = size * count;
+    if (body->size + n > body->room) {
+        const std::size_t room = std::max(body->room * 2, body->size + n);
+        body->data = static_cast<char*>(std::realloc(body->data, room));
+        if (!body->data) return 0;
+        body->room = room;
+    }
+    std::memcpy(body->data + body->size, bytes, n);
+    body->size += n;
+    return n;
+}
+std::size_t PlainHeader(char* bytes, std::size_t size, std::size_t count, void* p) {
+    auto* body = static_cast<Plain*>(p);
+    const std::size_t n = size * count;
+    if (n > 15 && strncasecmp(bytes, "Content-Length:", 15) == 0 && body->room == 0) {
+        const unsigned long long length = std::strtoull(bytes + 15, nullptr, 10);
+        if (length > 0) {
+            body->data = static_cast<char*>(std::malloc(length));
+            if (body->data) body->room = length;
+        }
+    }
+    return n;
+}
+
+double TimeLibcurl(const std::string& url, std::size_t expected) {
+    const auto start = Clock::now();
+    CURL* c = curl_easy_init();
+    Plain body;
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+    curl_easy_setopt(c, CURLOPT_USERAGENT, "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)");
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 30L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectTimeout.count()));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(kWholeFetchTimeout.count()));
+    curl_easy_setopt(c, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
+    curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 102400L);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, PlainHeader);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &body);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, PlainBody);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
+    curl_easy_perform(c);
+    curl_easy_cleanup(c);
+    const std::size_t got = body.size;
+    std::free(body.data);  // the result is given back, as the caller of HttpReadFile does
+    const double ms = Ms(Clock::now() - start);
+    if (got != expected) std::fprintf(stderr, "libcurl: short body: %zu\n", got);
+    return ms;
+}
+
+double TimeHttpReadFile(const std::string& url, std::size_t expected) {
+    const auto start = Clock::now();
+    std::size_t got;
+    {
+        ByteString body = HttpReadFile(url.c_str());
+        got = body.size();
+    }  // released inside the timed span, as for libcurl
+    const double ms = Ms(Clock::now() - start);
+    if (got != expected) std::fprintf(stderr, "HttpReadFile: short body: %zu\n", got);
+    return ms;
+}
+
+// curl's own measure of its transfer, from the start of name resolution to the
+// last byte: its process start-up and exit are not in it.
+double TimeCurlTransfer(const std::string& url) {
+    const std::string command = "curl -s --http1.0 -o /dev/null -w '%{time_total}' '" + url + "'";
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return -1;
+    double seconds = -1;
+    if (std::fscanf(out, "%lf", &seconds) != 1) seconds = -1;
+    pclose(out);
+    return seconds * 1000.0;
+}
+
+int Fetch(int runs) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    const std::string url64 = "http://127.0.0.1/big64.bin", url256 = "http://127.0.0.1/big256.bin";
+    const std::size_t n64 = 64u << 20, n256 = 256u << 20;
+    // One of each first, not counted: the file is in the page cache and every
+    // code path has run once.
+    TimeHttpReadFile(url64, n64);
+    TimeLibcurl(url64, n64);
+    TimeCurlTransfer(url64);
+    std::vector<double> f64, l64, c64, f256, l256;
+    for (int i = 0; i < runs; ++i) {
+        const std::function<void()> steps[] = {
+            [&] { f64.push_back(TimeHttpReadFile(url64, n64)); },
+            [&] { l64.push_back(TimeLibcurl(url64, n64)); },
+            [&] { c64.push_back(TimeCurlTransfer(url64)); },
+            [&] { f256.push_back(TimeHttpReadFile(url256, n256)); },
+            [&] { l256.push_back(TimeLibcurl(url256, n256)); },
+        };
+        const int count = static_cast<int>(std::size(steps));
+        for (int k = 0; k < count; ++k) steps[(i + k) % count]();
+    }
+    Report("fetch_64MiB", f64, "ms");
+    Report("libcurl_64MiB", l64, "ms");
+    Report("curl_transfer_64MiB", c64, "ms");
+    Report("fetch_256MiB", f256, "ms");
+    Report("libcurl_256MiB", l256, "ms");
+    return 0;
+}
+
+// ---- the click -------------------------------------------------------------
+
+struct TitleWatch {
+    std::string last;
+    Clock::time_point at;
+    int changes = 0;
+};
+
+void OnTitle(WebKitWebView* view, GParamSpec*, gpointer p) {
+    auto* watch = static_cast<TitleWatch*>(p);
+    const char* title = webkit_web_view_get_title(view);
+    if (!title || std::strncmp(title, "loaded-", 7) != 0 || watch->last == title) return;
+    watch->at = Clock::now();
+    watch->last = title;
+    ++watch->changes;
+}
+
 // Runs the program's own main loop, blocking as the real one does, until `done`
-// or the time is up. Another thread that makes `done` true wakes the loop.
+// or the time is up.
 void RunLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     bool expired = false;
     const guint timer = g_timeout_add(static_cast<guint>(limit.count()), +[](gpointer flag) -> gboolean {
@@ -44,87 +193,40 @@ void RunLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds l
     if (!expired) g_source_remove(timer);
 }
 
-void Report(const char* name, std::vector<double> v, const char* unit) {
-    std::sort(v.begin(), v.end());
-    std::printf("%s: %.3f %.3f %.3f %s\n", name, v[v.size() / 2], v.front(), v.back(), unit);
-    std::fflush(stdout);
-}
-
-double TimeCurl(const std::string& url) {
-    const auto start = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execlp("curl", "curl", "-s", "--http1.0", "-o", "/dev/null", url.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    waitpid(pid, nullptr, 0);
-    return Ms(Clock::now() - start);
-}
-
-double TimeFetch(const std::string& url, std::size_t expected) {
-    const auto start = Clock::now();
-    ByteString body = HttpReadFile(url.c_str());
-    const double ms = Ms(Clock::now() - start);
-    if (body.size() != expected) std::fprintf(stderr, "short body: %zu\n", body.size());
-    return ms;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-    if (argc < 3) return 2;
-    const std::string root = argv[1];
-    const int runs = std::max(7, std::atoi(argv[2]));
-
-    // The engine's request for the address a click writes: a page on a server
-    // of our own that notes when each request arrives.
-    std::atomic<int> arrived{0};
-    std::atomic<Clock::rep> arrivedAt{0};
-    ScriptedServer pages([&](int fd, const std::string&) {
-        arrivedAt = Clock::now().time_since_epoch().count();
-        ++arrived;
-        g_main_context_wakeup(nullptr);
-        ScriptedServer::Send(fd, Reply("200 OK", "Content-Type: text/html\r\n", "<html><title>p</title></html>"));
-    });
-    std::ofstream(root + "/eyy/1wangzhi.txt") << pages.Address("/page");
-
+int Click(int runs) {
     StartShell();
     if (!DisplayAvailable()) return 3;
     LoadWindow(MainWindowDescription());
     WaitUntilSettled(CurrentWindow()->window);
+    Control* box = FindControl("超文本浏览框1");
+    if (!box || !box->browser) return 4;
+    TitleWatch watch;
+    g_signal_connect(box->browser->widget(), "notify::title", G_CALLBACK(OnTitle), &watch);
     PumpFor(std::chrono::seconds(1));
 
     std::vector<double> click;
     for (int i = 0; i < runs * 3; ++i) {
         gtk_widget_grab_focus(FindControl("按钮1")->widget);
-        PumpFor(std::chrono::milliseconds(50));
-        const int before = arrived;
+        PumpFor(std::chrono::milliseconds(100));
+        const int before = watch.changes;
         const auto t0 = Clock::now();
         QueueKey(GDK_KEY_space);  // the key event; the button clicks on its release
-        RunLoopUntil([&] { return arrived > before; }, std::chrono::seconds(5));
-        click.push_back(Ms(Clock::duration(arrivedAt.load()) - t0.time_since_epoch()));
-        PumpFor(std::chrono::milliseconds(150));
+        RunLoopUntil([&] { return watch.changes > before; }, std::chrono::seconds(10));
+        if (watch.changes > before) click.push_back(Ms(watch.at - t0));
+        else std::fprintf(stderr, "click %d: no load within 10 s\n", i);
+        PumpFor(std::chrono::milliseconds(200));
     }
-    Report("click_to_request", click, "ms");
-
-    std::vector<double> startup;
-    for (int i = 0; i < runs * 3; ++i) {
-        const auto t0 = Clock::now();
-        OnMainWindowCreated();
-        startup.push_back(Ms(Clock::now() - t0));
-    }
-    Report("five_startup_fetches", startup, "ms");
-
-    std::vector<double> f64, f256, c64;
-    for (int i = 0; i < runs; ++i) {  // interleaved
-        c64.push_back(TimeCurl("http://127.0.0.1/big64.bin"));
-        f64.push_back(TimeFetch("http://127.0.0.1/big64.bin", 64u << 20));
-        f256.push_back(TimeFetch("http://127.0.0.1/big256.bin", 256u << 20));
-    }
-    Report("fetch_64MiB", f64, "ms");
-    Report("curl_64MiB", c64, "ms");
-    Report("fetch_256MiB", f256, "ms");
+    Report("click_to_load", click, "ms");
     gtk_window_close(GTK_WINDOW(CurrentWindow()->window));
     RunMessageLoop();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 4 && std::strcmp(argv[1], "fetch") == 0) return Fetch(std::max(1, std::atoi(argv[3])));
+    if (argc >= 3 && std::strcmp(argv[1], "click") == 0) return Click(std::max(1, std::atoi(argv[2])));
+    std::fprintf(stderr, "usage: launcher_bench fetch CONTENT_ROOT RUNS | click RUNS\n");
+    return 2;
 }
