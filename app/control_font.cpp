@@ -1,5 +1,6 @@
 #include "app/control_font.h"
 
+#include <cmath>
 #include <string>
 
 #include "app/gobject_ref.h"
@@ -13,9 +14,16 @@ std::string Pixels(double value) {
     return std::string(g_ascii_formatd(text, sizeof text, "%.2f", value)) + "px";
 }
 
+double appliedScale = 1.0;
+
 }  // namespace
 
+int ControlLineHeight() {
+    return static_cast<int>(std::lround(kControlFontPixels * appliedScale * kLineSpacing * PANGO_SCALE));
+}
+
 void ApplyControlFont(double scale) {
+    appliedScale = scale;
     static GObjectRef<GtkCssProvider> provider;
     GdkScreen* screen = gdk_screen_get_default();
     if (!screen) return;

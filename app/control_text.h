@@ -8,11 +8,8 @@
 
 namespace vantelo {
 
-// Line distance as a share of the font size: 15 pixels for the 12-pixel font.
-inline constexpr double kLineSpacing = 1.25;
-
 // Sets up `label` for the text of `record`: alignment, language, the Label's
-// text colour, and the line spacing, kept to the label's font as that changes.
+// text colour, and the controls' line spacing.
 void LayOutControlText(GtkWidget* label, const ControlRecord& record);
 
 }  // namespace vantelo
