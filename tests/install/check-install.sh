@@ -43,7 +43,7 @@ for lib in libgtk-3-0 libwebkit2gtk-4.1-0 libcurl4 libc6 bubblewrap xdg-dbus-pro
   echo "$DEPENDS" | grep -q "$lib" || fail "Depends lacks $lib: $DEPENDS"
 done
 RECOMMENDS="$(dpkg-deb -f "$DEB" Recommends)"
-for p in gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav fonts-noto-cjk; do
+for p in gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav gstreamer1.0-pulseaudio fonts-noto-cjk; do
   echo "$RECOMMENDS" | grep -q "$p" || fail "Recommends lacks $p: $RECOMMENDS"
 done
 CONTENTS="$(dpkg-deb -c "$DEB")"

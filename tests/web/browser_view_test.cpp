@@ -185,8 +185,13 @@ TEST_F(BrowserBox, FullScreenFillsTheScreenAndEscGivesTheWindowBackAsItWas) {
     ASSERT_TRUE(PumpUntil([&] {
         return !(gdk_window_get_state(gtk_widget_get_window(window)) & GDK_WINDOW_STATE_FULLSCREEN);
     }));
-    PumpUntil([&] { GdkRectangle r = OuterRectangle(window); return r.width == before.width && r.height == before.height && r.x == before.x; },
-              std::chrono::seconds(3));
+    // The window gets its size back first; the box is laid out anew after it.
+    PumpUntil([&] {
+        GdkRectangle r = OuterRectangle(window);
+        GtkAllocation a;
+        gtk_widget_get_allocation(Box().widget, &a);
+        return r.width == before.width && r.height == before.height && r.x == before.x && a.width == 773 && a.height == 385;
+    }, std::chrono::seconds(3));
     const GdkRectangle after = OuterRectangle(window);
     EXPECT_EQ(after.x, before.x);
     EXPECT_EQ(after.y, before.y);

@@ -80,7 +80,7 @@ TEST_P(Media, PlaysInTheBox) {
     const bool played = PumpUntil([] {
         PumpFor(std::chrono::milliseconds(100));
         return std::atof(RunScript(BoxView(), "document.getElementById('v').currentTime").c_str()) > 2;
-    }, std::chrono::seconds(40));
+    }, std::chrono::seconds(30));
     const std::string state = RunScript(BoxView(),
         "var b = []; for (var i = 0; i < v.buffered.length; i++) b.push(v.buffered.start(i).toFixed(2) + '-' + v.buffered.end(i).toFixed(2));"
         "'time ' + v.currentTime.toFixed(2) + ', readyState ' + v.readyState + ', paused ' + v.paused + ', buffered [' + b.join(' ') +"
