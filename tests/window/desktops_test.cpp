@@ -218,7 +218,16 @@ TEST_P(UnderWindowManager, WholeCentredFullScreenAndBackNotMaximisable) {
     PumpFor(std::chrono::milliseconds(500));
     EXPECT_TRUE(Measure(window) == placed) << Str(Measure(window).outer) << " " << Str(Measure(window).client);
     EXPECT_FALSE(gtk_window_get_resizable(GTK_WINDOW(window)));
-    EXPECT_FALSE(Has(Atoms(window, "_NET_WM_ALLOWED_ACTIONS"), "_NET_WM_ACTION_RESIZE"));
+    // Fixed again: the size hints say so and the window manager no longer offers a resize.
+    EXPECT_TRUE(PumpUntil([&] { return !Has(Atoms(window, "_NET_WM_ALLOWED_ACTIONS"), "_NET_WM_ACTION_RESIZE"); },
+                          std::chrono::seconds(1)));
+    XSizeHints hints{};
+    long supplied = 0;
+    XGetWMNormalHints(XOf(window), XidOf(window), &hints, &supplied);
+    EXPECT_TRUE((hints.flags & PMinSize) && (hints.flags & PMaxSize) && hints.min_width == hints.max_width &&
+                hints.min_height == hints.max_height && hints.max_width == placed.client.width &&
+                hints.max_height == placed.client.height)
+        << hints.min_width << "x" << hints.min_height << " to " << hints.max_width << "x" << hints.max_height;
     // Still not maximisable after full screen (fluxbox lists the maximise it
     // allowed in full screen until the next change of state: it is undone).
     AskToMaximise(window);
