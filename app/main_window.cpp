@@ -64,12 +64,12 @@ void ShowMainWindow(GtkWidget* window) {
 void SetPageFullScreen(GtkWidget* window, GtkWidget* child) {
     LiveWindow* live = CurrentWindow();
     if (!live || live->window != window) return;
-    if (child) SetWindowFullScreenAllowed(window, true);  // before the window manager is asked
+    if (child) PageFullScreenChanged(window, true);  // before the window manager is asked
     for (auto& control : live->controls)
         if (control && control->widget != child)
             gtk_widget_set_visible(control->widget, child == nullptr && control->record->visible);
     SetClientAreaFillChild(live->clientArea, child);
-    if (!child) SetWindowFullScreenAllowed(window, false);
+    if (!child) PageFullScreenChanged(window, false);
 }
 
 }  // namespace vantelo

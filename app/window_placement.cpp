@@ -226,7 +226,7 @@ WindowGeometry MainWindowGeometry(GtkWidget* window) {
     return p ? p->placed : WindowGeometry{};
 }
 
-void SetWindowFullScreenAllowed(GtkWidget* window, bool on) {
+void PageFullScreenChanged(GtkWidget* window, bool on) {
     Placement* p = PlacementOf(window);
     if (!p) return;
     p->pageFullScreen = on;

@@ -31,6 +31,6 @@ WindowGeometry MainWindowGeometry(GtkWidget* window);
 // A page asks for full screen (`on`) or leaves it. The size constraints are
 // lifted before the window manager is asked, and restored, with the outer
 // rectangle and client area as they were, once the window is back.
-void SetWindowFullScreenAllowed(GtkWidget* window, bool on);
+void PageFullScreenChanged(GtkWidget* window, bool on);
 
 }  // namespace vantelo

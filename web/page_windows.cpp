@@ -1,6 +1,7 @@
 #include "web/page_windows.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "app/gobject_ref.h"
@@ -71,10 +72,14 @@ void OnReadyToShow(WebKitWebView* view, gpointer) {
     gtk_window_set_default_size(GTK_WINDOW(window), size.width, size.height);
     // Centred with the frame the window manager will put around it.
     gtk_widget_realize(window);
-    RequestFrameExtents(window);
-    const FrameExtents frame = AwaitFrameExtents(window);
-    gtk_window_move(GTK_WINDOW(window), area.x + (area.width - size.width - frame.left - frame.right) / 2,
-                    area.y + (area.height - size.height - frame.top - frame.bottom) / 2);
+    const std::unique_ptr<WindowFrame> backend = NewWindowFrame(GTK_WINDOW(window));
+    backend->Request(GTK_WINDOW(window));
+    const FrameExtents frame = backend->Await(GTK_WINDOW(window));
+    const int device = std::max(1, backend->DeviceScale(GTK_WINDOW(window)));  // the frame is in device pixels
+    if (backend->CanPlace())
+        gtk_window_move(GTK_WINDOW(window),
+                        area.x + (area.width - size.width - (frame.left + frame.right) / device) / 2,
+                        area.y + (area.height - size.height - (frame.top + frame.bottom) / device) / 2);
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     StopWaiting(GTK_WIDGET(view));
     g_signal_connect(view, "notify::title", G_CALLBACK(OnTitleChanged), window);

@@ -92,6 +92,8 @@ INSTANTIATE_TEST_SUITE_P(Frames, Geometry, ::testing::Values(
     Case{"breeze", k1024, {0, 0, 41, 0}, 1, 1, {136, 138, 752, 492}, {752, 451}},
     Case{"wide_border", k1024, {10, 10, 30, 10}, 1, 1, {134, 138, 756, 491}, {736, 451}},
     Case{"exactly_enough", k1024, {8, 8, 27, 8}, 1, 1, {136, 141, 752, 486}, {736, 451}},
+    // Wayland: GTK's own title bar (47 pixels with Adwaita) is the only frame.
+    Case{"wayland_title_bar", k1024, {0, 0, 47, 0}, 1, 1, {136, 135, 752, 498}, {752, 451}},
     Case{"nonsense_negative_frame", k1024, {-5, -5, -5, -5}, 1, 1, {136, 141, 752, 486}, {752, 486}}));
 
 INSTANTIATE_TEST_SUITE_P(Screens, Geometry, ::testing::Values(

@@ -8,12 +8,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "app/client_area.h"
 #include "app/controls.h"
 #include "app/shell.h"
+#include "app/window_placement.h"
 #include "tests/support/content_server.h"
 #include "tests/support/desktop.h"
 #include "tests/support/page.h"
@@ -213,7 +218,16 @@ TEST_P(UnderWindowManager, WholeCentredFullScreenAndBackNotMaximisable) {
     PumpFor(std::chrono::milliseconds(500));
     EXPECT_TRUE(Measure(window) == placed) << Str(Measure(window).outer) << " " << Str(Measure(window).client);
     EXPECT_FALSE(gtk_window_get_resizable(GTK_WINDOW(window)));
-    EXPECT_FALSE(Has(Atoms(window, "_NET_WM_ALLOWED_ACTIONS"), "_NET_WM_ACTION_RESIZE"));
+    // Fixed again: the size hints say so and the window manager no longer offers a resize.
+    EXPECT_TRUE(PumpUntil([&] { return !Has(Atoms(window, "_NET_WM_ALLOWED_ACTIONS"), "_NET_WM_ACTION_RESIZE"); },
+                          std::chrono::seconds(1)));
+    XSizeHints hints{};
+    long supplied = 0;
+    XGetWMNormalHints(XOf(window), XidOf(window), &hints, &supplied);
+    EXPECT_TRUE((hints.flags & PMinSize) && (hints.flags & PMaxSize) && hints.min_width == hints.max_width &&
+                hints.min_height == hints.max_height && hints.max_width == placed.client.width &&
+                hints.max_height == placed.client.height)
+        << hints.min_width << "x" << hints.min_height << " to " << hints.max_width << "x" << hints.max_height;
     // Still not maximisable after full screen (fluxbox lists the maximise it
     // allowed in full screen until the next change of state: it is undone).
     AskToMaximise(window);
@@ -232,6 +246,81 @@ INSTANTIATE_TEST_SUITE_P(Desktops, UnderWindowManager, ::testing::Values(
     Desktop{WindowManager::Icewm, false},
     Desktop{WindowManager::KWin, true}),
     [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(NameOf(info.param.wm)); });
+
+// Large text and high-density screens: the whole description at the scale.
+struct Scaling {
+    const char* name;
+    const char* variable;  // set before the toolkit starts, or nullptr
+    const char* value;
+    int xftDpi;            // Xft.dpi in the X server's resources, or 0
+    bool windowManager;
+    WindowManager wm;
+    double scale;          // the description's
+    int outerWidth, outerHeight;  // device pixels
+};
+void PrintTo(const Scaling& s, std::ostream* os) { *os << s.name; }
+
+// What `xrdb -merge` would put on the root window for Xft.dpi.
+void SetXftDpi(int dpi) {
+    Display* d = XOpenDisplay(DisplayName().c_str());
+    const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+    XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.c_str()), int(resources.size()));
+    XCloseDisplay(d);
+}
+
+class Scaled : public ::testing::TestWithParam<Scaling> {};
+
+TEST_P(Scaled, WholeDescriptionAtTheScaleCentred) {
+    const Scaling& c = GetParam();
+    if (c.variable) setenv(c.variable, c.value, 1);
+    ContentServer server;
+    server.Put("/index.html", "<!DOCTYPE html><title>Home</title>");
+    server.Start();
+    StartDesktop({1600, 1200, c.windowManager, c.wm});
+    if (c.xftDpi) SetXftDpi(c.xftDpi);
+    StartDesktopAndShell();
+    LoadWindow(MainWindowDescription());
+    GtkWidget* window = CurrentWindow()->window;
+    WaitUntilSettled(window);
+
+    EXPECT_DOUBLE_EQ(MainWindowScale(window), c.scale);
+    const WindowOnScreen placed = Measure(window);
+    std::printf("%s: frame %d,%d,%d,%d outer %s client %s\n", c.name, placed.frame.left, placed.frame.right,
+                placed.frame.top, placed.frame.bottom, Str(placed.outer).c_str(), Str(placed.client).c_str());
+    EXPECT_EQ(placed.outer.width, c.outerWidth);
+    EXPECT_EQ(placed.outer.height, c.outerHeight);
+    EXPECT_EQ(placed.outer.x, (1600 - c.outerWidth) / 2);
+    EXPECT_EQ(placed.outer.y, (1200 - c.outerHeight) / 2);
+
+    // Places and sizes at the text scale; every control whole.
+    const int d = gdk_window_get_scale_factor(gtk_widget_get_window(window));
+    GtkAllocation area;
+    gtk_widget_get_allocation(CurrentWindow()->clientArea, &area);
+    EXPECT_EQ(area.width * d, placed.client.width);
+    EXPECT_EQ(area.height * d, placed.client.height);
+    for (auto& control : CurrentWindow()->controls) {
+        const ControlRecord& r = *control->record;
+        GtkAllocation a;
+        gtk_widget_get_allocation(control->widget, &a);
+        EXPECT_EQ(a.x, int(std::lround(r.left * c.scale))) << r.name;
+        EXPECT_EQ(a.width, int(std::lround((r.left + r.width) * c.scale)) - a.x) << r.name;
+        EXPECT_EQ(a.height, int(std::lround((r.top + r.height) * c.scale)) - a.y) << r.name;
+        if (r.kind != ControlKind::HtmlViewer)
+            EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.width <= area.width && a.y + a.height <= area.height)
+                << r.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, Scaled, ::testing::Values(
+    Scaling{"text_1", nullptr, nullptr, 0, true, WindowManager::Openbox, 1.0, 752, 486},
+    Scaling{"dpi_scale_1_5", "GDK_DPI_SCALE", "1.5", 0, true, WindowManager::Openbox, 1.5, 1128, 729},
+    Scaling{"xft_dpi_144", nullptr, nullptr, 144, true, WindowManager::Openbox, 1.5, 1128, 729},
+    Scaling{"xft_dpi_144_metacity", nullptr, nullptr, 144, true, WindowManager::Metacity, 1.5, 1128, 729},
+    // Twice in device pixels; the frame is counted in device pixels.
+    Scaling{"gdk_scale_2_bare", "GDK_SCALE", "2", 0, false, WindowManager::Openbox, 1.0, 1504, 972},
+    Scaling{"gdk_scale_2_xfwm4", "GDK_SCALE", "2", 0, true, WindowManager::Xfwm4, 1.0, 1504, 972}),
+    [](const ::testing::TestParamInfo<Scaling>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vantelo::test
