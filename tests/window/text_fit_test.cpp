@@ -1,6 +1,7 @@
 // Every text of the window whole, read from the labels' own text layouts: the
 // stored texts and the sample content's captions, with Debian's default GUI
-// font and with GNOME's Cantarell 11 (from a private GTK settings file). Each
+// font, with GNOME's Cantarell 11 (from a private GTK settings file) and with
+// the desktop's text scaled by 1.5, which scales the whole window. Each
 // case also leaves a picture of the window in the build folder.
 #include <gtest/gtest.h>
 #include <libgen.h>
@@ -16,6 +17,7 @@
 #include "app/control_font.h"
 #include "app/controls.h"
 #include "app/shell.h"
+#include "app/window_geometry.h"
 #include "remote/code_page_936.h"
 #include "tests/support/content_server.h"
 #include "tests/support/desktop.h"
@@ -30,13 +32,15 @@ struct FontCase {
     const char* name;
     const char* gtkFontName;     // nullptr: no settings file, the toolkit's default
     const char* expectedFamily;  // the family the controls are given
+    double textScale;            // the desktop's text scale (GDK_DPI_SCALE); the window scales with it
 };
 
 void PrintTo(const FontCase& font, std::ostream* out) { *out << font.name; }
 
 const FontCase kFontCases[] = {
-    {"DebianDefault", nullptr, "Sans"},
-    {"Cantarell11", "Cantarell 11", "Cantarell"},
+    {"DebianDefault", nullptr, "Sans", 1.0},
+    {"Cantarell11", "Cantarell 11", "Cantarell", 1.0},
+    {"DebianDefaultLargeText", nullptr, "Sans", 1.5},
 };
 
 std::string ReadFile(const fs::path& path) {
@@ -113,6 +117,7 @@ protected:
             fs::create_directories(settings.parent_path());
             std::ofstream(settings) << "[Settings]\ngtk-font-name=" << font.gtkFontName << "\n";
         }
+        if (font.textScale != 1.0) setenv("GDK_DPI_SCALE", std::to_string(font.textScale).c_str(), 1);
         server_.PutSampleContent();
         server_.Start();
         StartDesktopAndShell();
@@ -157,7 +162,7 @@ TEST_P(TextFit, EveryStoredTextAndSampleCaptionShowsWhole) {
         PangoContext* context = gtk_widget_get_pango_context(GTK_WIDGET(label));
         const PangoFontDescription* font = pango_context_get_font_description(context);
         EXPECT_STREQ(pango_font_description_get_family(font), GetParam().expectedFamily);
-        EXPECT_DOUBLE_EQ(PixelSizeOf(font, context), kControlFontPixels);
+        EXPECT_DOUBLE_EQ(PixelSizeOf(font, context), kControlFontPixels * GetParam().textScale);
         EXPECT_EQ(WhatIsCut(label), "") << gtk_label_get_text(label);
     }
     SavePicture();
@@ -173,8 +178,8 @@ TEST_P(TextFit, ACaptionTooLongForItsButtonIsStillCutByIt) {
     EXPECT_NE(WhatIsCut(TextLabelOf(button)), "");
     GtkAllocation a;
     gtk_widget_get_allocation(button->widget, &a);
-    EXPECT_EQ(a.width, 80);
-    EXPECT_EQ(a.height, 32);
+    EXPECT_EQ(a.width, Scaled(80, GetParam().textScale));
+    EXPECT_EQ(a.height, Scaled(32, GetParam().textScale));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, TextFit, ::testing::ValuesIn(kFontCases),
