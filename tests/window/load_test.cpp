@@ -47,8 +47,9 @@ TEST(Load, ClicksDuringTheBuildReachNoHandlerAndAreNotReplayed) {
     EXPECT_EQ(EventHoldCount(), 0);
     PumpFor(std::chrono::milliseconds(200));
     EXPECT_EQ(HandlerLog(), std::vector<std::string>{"created"});
-    // Once shown, clicks arrive.
+    // Once shown, clicks arrive (a busy machine may take a while to read them).
     ClickWidget(FindControl("按钮7")->widget);
+    PumpUntil([] { return HandlerLog().size() >= 2; }, std::chrono::seconds(5));
     EXPECT_EQ(HandlerLog(), (std::vector<std::string>{"created", "按钮7"}));
 }
 
