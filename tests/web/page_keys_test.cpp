@@ -30,14 +30,9 @@ protected:
     }
     void Load() {
         server.Start();
-        StartDesktopAndShell();
-        LoadWindow(MainWindowDescription());
-        WaitUntilSettled(CurrentWindow()->window);
-        ASSERT_TRUE(WaitForTitle(BoxView(), "Home"));
+        ASSERT_TRUE(LoadLauncherShowing("Home"));
     }
-    void Write(const std::string& address) {
-        WriteAddress(*FindControl("超文本浏览框1"), Text(address.data(), address.size()));
-    }
+    void Write(const std::string& address) { WriteBoxAddress(address); }
     int Requests(const std::string& start) {
         int n = 0;
         for (const auto& r : server.Requests()) n += r.starts_with(start);
