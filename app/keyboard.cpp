@@ -51,7 +51,7 @@ bool MoveFocus(LiveWindow& live, bool backwards) {
     if (order.empty()) return true;
     bool itself = false;
     Control* focused = ControlHolding(live, gtk_window_get_focus(GTK_WINDOW(live.window)), &itself);
-    if (IsTabBackFromPage()) return true;
+    if (IsTabBackFromPage()) return true;  // it took the focus out of the page already
     if (focused && !itself) {
         // Inside a page the key is the page's: it moves between the page's own
         // fields (or those of the engine's dialog over it), and past its last

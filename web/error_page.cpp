@@ -57,14 +57,16 @@ std::string EngineSays(UiLanguage language, const GError* error) {
 std::string ReasonForLoadError(UiLanguage language, const GError* error) {
     if (!error) return EngineSays(language, error);
     const auto L = [language](const char* chinese, const char* english) { return std::string(Say(language, chinese, english)); };
+    const std::string nameUnknown = L("找不到这个网站的服务器：它的名字无法解析。请检查地址和网络。",
+                                      "The site's server could not be found: its name does not resolve. Check the address and the network.");
+    const std::string notHere = L("这种地址无法在这里打开。", "This kind of address cannot be opened here.");
     if (error->domain == G_IO_ERROR) {
         switch (error->code) {
             case G_IO_ERROR_CONNECTION_REFUSED:
                 return L("服务器拒绝了连接：它可能没有运行，或者暂时不接受访问。",
                          "The server refused the connection: it may not be running, or not be taking visitors right now.");
             case G_IO_ERROR_HOST_NOT_FOUND:
-                return L("找不到这个网站的服务器：它的名字无法解析。请检查地址和网络。",
-                         "The site's server could not be found: its name does not resolve. Check the address and the network.");
+                return nameUnknown;
             case G_IO_ERROR_NETWORK_UNREACHABLE:
             case G_IO_ERROR_HOST_UNREACHABLE:
                 return L("没有网络连接，无法到达服务器。", "There is no network connection to the server.");
@@ -76,23 +78,20 @@ std::string ReasonForLoadError(UiLanguage language, const GError* error) {
                 break;
         }
     }
-    if (error->domain == G_RESOLVER_ERROR)
-        return L("找不到这个网站的服务器：它的名字无法解析。请检查地址和网络。",
-                 "The site's server could not be found: its name does not resolve. Check the address and the network.");
+    if (error->domain == G_RESOLVER_ERROR) return nameUnknown;
     if (error->domain == G_TLS_ERROR)
         return L("无法与这个网站建立安全连接。", "A secure connection to the site could not be made.");
     if (error->domain == WEBKIT_NETWORK_ERROR) {
         switch (error->code) {
             case WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL:
-                return L("这种地址无法在这里打开。", "This kind of address cannot be opened here.");
+                return notHere;
             case WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST:
                 return L("文件不存在。", "The file does not exist.");
             default:
                 break;
         }
     }
-    if (error->domain == WEBKIT_POLICY_ERROR && error->code == WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI)
-        return L("这种地址无法在这里打开。", "This kind of address cannot be opened here.");
+    if (error->domain == WEBKIT_POLICY_ERROR && error->code == WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI) return notHere;
     return EngineSays(language, error);
 }
 
@@ -122,6 +121,12 @@ std::string ReasonForCertificate(UiLanguage language, GTlsCertificateFlags flags
     }
     reason += Say(language, "。为了你的安全，此页没有打开。", ". For your safety the page was not opened.");
     return reason;
+}
+
+std::string ReasonForCutOffSecureLoad(UiLanguage language) {
+    return Say(language, "无法与这个网站建立安全连接：它的证书可能无效。为了你的安全，此页没有打开。",
+               "A secure connection to the site could not be made: its certificate may not be valid. For your "
+               "safety the page was not opened.");
 }
 
 std::string ReasonForEndedPage(UiLanguage language, WebKitWebProcessTerminationReason reason) {

@@ -21,6 +21,9 @@ std::string ScriptString(std::string_view text);
 std::string ReasonForLoadError(UiLanguage language, const GError* error);
 // Why a site's certificate was refused, from the flags the check gave.
 std::string ReasonForCertificate(UiLanguage language, GTlsCertificateFlags flags);
+// A secure page whose start the network layer ended as "cancelled", twice:
+// a certificate refused without its reasons, most likely.
+std::string ReasonForCutOffSecureLoad(UiLanguage language);
 // Why the page went away: its process ended (a crash, or too much memory).
 std::string ReasonForEndedPage(UiLanguage language, WebKitWebProcessTerminationReason reason);
 

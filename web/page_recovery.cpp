@@ -14,23 +14,61 @@ bool CrashAllowance::ReloadAfterEndAt(Clock::time_point now) {
 
 namespace {
 
-constexpr const char* kAllowanceKey = "vantelo-crash-allowance";
+// What a view remembers to recover its pages.
+struct Recovery {
+    CrashAllowance crashes;
+    std::string committed;   // the address of the page shown last
+    std::string askedAgain;  // the address last asked for again after a cut-off start
+};
 
-// Not failures: a navigation that a newer one replaced (the launcher's own
-// error page among them), a load that the media engine took over, a response
-// that became a download.
+constexpr const char* kRecoveryKey = "vantelo-page-recovery";
+
+Recovery& RecoveryOf(WebKitWebView* view) {
+    return *static_cast<Recovery*>(g_object_get_data(G_OBJECT(view), kRecoveryKey));
+}
+
+// Not failures: a navigation that a newer one replaced, a load that the media
+// engine took over, a response that became a download.
 bool IsNoFailure(const GError* error) {
     return g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
-           g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
            g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD) ||
            g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
            g_error_matches(error, WEBKIT_DOWNLOAD_ERROR, WEBKIT_DOWNLOAD_ERROR_CANCELLED_BY_USER);
 }
 
-gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar* address, GError* error, gpointer) {
+gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GError* error, gpointer) {
     if (IsNoFailure(error)) return TRUE;  // nothing to show, not even the engine's own page
-    ShowErrorPage(view, address ? address : "", ReasonForLoadError(DesktopLanguage(), error));
+    const std::string address = uri ? uri : "";
+    // The network layer sometimes ends a page's start as "cancelled" with
+    // nobody having cancelled it: a click on a link to a site whose
+    // certificate is refused now and then ends so, without the certificate's
+    // reasons. Asked for once more, the page gets its real answer.
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+        Recovery& recovery = RecoveryOf(view);
+        // A newer navigation under way (a written address) has made it moot.
+        const char* current = webkit_web_view_get_uri(view);
+        const std::string now = current ? current : "";
+        if (now != address && now != recovery.committed) return TRUE;
+        if (event == WEBKIT_LOAD_STARTED && recovery.askedAgain != address) {
+            recovery.askedAgain = address;
+            webkit_web_view_load_uri(view, address.c_str());
+            return TRUE;
+        }
+        if (g_str_has_prefix(address.c_str(), "https:")) {
+            ShowErrorPage(view, address, ReasonForCutOffSecureLoad(DesktopLanguage()));
+            return TRUE;
+        }
+    }
+    ShowErrorPage(view, address, ReasonForLoadError(DesktopLanguage(), error));
     return TRUE;
+}
+
+void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+    Recovery& recovery = RecoveryOf(view);
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    const char* uri = webkit_web_view_get_uri(view);
+    recovery.committed = uri ? uri : "";
+    recovery.askedAgain.clear();
 }
 
 gboolean OnCertificateRefused(WebKitWebView* view, gchar* address, GTlsCertificate*, GTlsCertificateFlags flags, gpointer) {
@@ -44,8 +82,7 @@ void OnProcessEnded(WebKitWebView* view, WebKitWebProcessTerminationReason reaso
     const char* uri = webkit_web_view_get_uri(view);
     if (!uri || !*uri) return;
     const std::string address = uri;
-    auto* allowance = static_cast<CrashAllowance*>(g_object_get_data(G_OBJECT(view), kAllowanceKey));
-    if (allowance->ReloadAfterEndAt(CrashAllowance::Clock::now()))
+    if (RecoveryOf(view).crashes.ReloadAfterEndAt(CrashAllowance::Clock::now()))
         webkit_web_view_load_uri(view, address.c_str());
     else
         ShowErrorPage(view, address, ReasonForEndedPage(DesktopLanguage(), reason));
@@ -54,8 +91,9 @@ void OnProcessEnded(WebKitWebView* view, WebKitWebProcessTerminationReason reaso
 }  // namespace
 
 void RecoverFailedPages(WebKitWebView* view) {
-    g_object_set_data_full(G_OBJECT(view), kAllowanceKey, new CrashAllowance(),
-                           [](gpointer allowance) { delete static_cast<CrashAllowance*>(allowance); });
+    g_object_set_data_full(G_OBJECT(view), kRecoveryKey, new Recovery(),
+                           [](gpointer recovery) { delete static_cast<Recovery*>(recovery); });
+    g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), nullptr);
     g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), nullptr);
     g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(OnCertificateRefused), nullptr);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(OnProcessEnded), nullptr);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/controls.h"
 #include "app/shell.h"
 #include "tests/support/desktop.h"
 #include "web/browser_view.h"
@@ -41,6 +42,17 @@ std::string RunScript(WebKitWebView* view, const std::string& script) {
 std::string Title(WebKitWebView* view) {
     const char* t = webkit_web_view_get_title(view);
     return t ? t : "";
+}
+
+bool LoadLauncherShowing(const std::string& title) {
+    StartDesktopAndShell();
+    LoadWindow(MainWindowDescription());
+    WaitUntilSettled(CurrentWindow()->window);
+    return WaitForTitle(BoxView(), title);
+}
+
+void WriteBoxAddress(const std::string& address) {
+    WriteAddress(*FindControl("超文本浏览框1"), Text(address.data(), address.size()));
 }
 
 std::string HtmlPage(const std::string& title, const std::string& body) {

@@ -14,6 +14,12 @@ std::string RunScript(WebKitWebView* view, const std::string& script);
 bool WaitForTitle(WebKitWebView* view, const std::string& title, int seconds = 15);
 std::string Title(WebKitWebView* view);
 
+// Starts the desktop and the shell, loads MainWindow and waits until it has
+// settled and the box shows the page titled `title`; false if it never does.
+bool LoadLauncherShowing(const std::string& title);
+// The BrowserBox's address write, as a LinkButton's handler makes it.
+void WriteBoxAddress(const std::string& address);
+
 // A small UTF-8 HTML page with this title and body.
 std::string HtmlPage(const std::string& title, const std::string& body = "");
 // A real click (XTEST) on the middle of the page's element with this id.

@@ -212,11 +212,14 @@ TEST_F(BrowserBox, TabAndShiftTabMoveBetweenThePagesFieldsEnterReachesIt) {
     Load();
     for (int i = 0; i < 6; ++i) PressKey(GDK_KEY_Tab);  // from 按钮1 into the page
     RunScript(BoxView(), "document.getElementById('one').focus()");
+    const auto focusOn = [](const std::string& id) {
+        return PumpUntil([&] { return RunScript(BoxView(), "document.activeElement.id") == id; }, std::chrono::seconds(5));
+    };
     PressKey(GDK_KEY_Tab);
-    EXPECT_EQ(RunScript(BoxView(), "document.activeElement.id"), "two");
-    EXPECT_EQ(Title(BoxView()), "saw tab");  // the page has the key
+    EXPECT_TRUE(focusOn("two"));
+    EXPECT_TRUE(WaitForTitle(BoxView(), "saw tab", 5));  // the page has the key
     PressKey(GDK_KEY_Tab, GDK_SHIFT_MASK);
-    EXPECT_EQ(RunScript(BoxView(), "document.activeElement.id"), "one");
+    EXPECT_TRUE(focusOn("one"));
     PressKey(GDK_KEY_Return);
     EXPECT_TRUE(WaitForTitle(BoxView(), "entered", 5));
 }

@@ -65,14 +65,9 @@ protected:
     }
     void Load() {
         server.Start();
-        StartDesktopAndShell();
-        LoadWindow(MainWindowDescription());
-        WaitUntilSettled(CurrentWindow()->window);
-        ASSERT_TRUE(WaitForTitle(BoxView(), "Home"));
+        ASSERT_TRUE(LoadLauncherShowing("Home"));
     }
-    void Write(const std::string& address) {
-        WriteAddress(*FindControl("超文本浏览框1"), Text(address.data(), address.size()));
-    }
+    void Write(const std::string& address) { WriteBoxAddress(address); }
     std::size_t FilesInFolder() {
         std::size_t n = 0;
         for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++n;

@@ -20,6 +20,16 @@ const std::string kSignIn =
     "<form action='/signed-in.html'><input id=user name=user><input id=pass name=pass type=password>"
     "<button id=go>Sign in</button></form>";
 
+// The page reads keys on its own time: wait until the field holds `value`.
+bool FieldHolds(const std::string& id, const std::string& value) {
+    return PumpUntil([&] { return RunScript(BoxView(), "document.getElementById('" + id + "').value") == value; },
+                     std::chrono::seconds(5));
+}
+
+bool FocusInPageOn(const std::string& id) {
+    return PumpUntil([&] { return RunScript(BoxView(), "document.activeElement.id") == id; }, std::chrono::seconds(5));
+}
+
 class PageKeys : public ::testing::Test {
 protected:
     ContentServer server{80, Protected()};
@@ -30,14 +40,9 @@ protected:
     }
     void Load() {
         server.Start();
-        StartDesktopAndShell();
-        LoadWindow(MainWindowDescription());
-        WaitUntilSettled(CurrentWindow()->window);
-        ASSERT_TRUE(WaitForTitle(BoxView(), "Home"));
+        ASSERT_TRUE(LoadLauncherShowing("Home"));
     }
-    void Write(const std::string& address) {
-        WriteAddress(*FindControl("超文本浏览框1"), Text(address.data(), address.size()));
-    }
+    void Write(const std::string& address) { WriteBoxAddress(address); }
     int Requests(const std::string& start) {
         int n = 0;
         for (const auto& r : server.Requests()) n += r.starts_with(start);
@@ -55,12 +60,13 @@ protected:
 TEST_F(PageKeys, TabFillsASignInFormAndLeavesThePageByTheWindowsTabOrder) {
     Load();
     ClickElement(BoxView(), "user");
-    ASSERT_EQ(RunScript(BoxView(), "document.activeElement.id"), "user");
+    ASSERT_TRUE(FocusInPageOn("user"));
     TypeText("alice");
     PressKey(GDK_KEY_Tab);
-    EXPECT_EQ(RunScript(BoxView(), "document.activeElement.id"), "pass");
+    EXPECT_TRUE(FocusInPageOn("pass"));
     TypeText("secret");
-    EXPECT_EQ(RunScript(BoxView(), "document.getElementById('user').value"), "alice");
+    EXPECT_TRUE(FieldHolds("user", "alice"));
+    EXPECT_TRUE(FieldHolds("pass", "secret"));
     PressKey(GDK_KEY_Return);
     ASSERT_TRUE(WaitForTitle(BoxView(), "Signed in"));
     EXPECT_EQ(Requests("GET /signed-in.html?user=alice&pass=secret "), 1);
@@ -74,7 +80,7 @@ TEST_F(PageKeys, PastThePagesFirstAndLastFieldsTheFocusGoesToButton6AndButton7) 
 
     ClickElement(BoxView(), "pass");
     PressKey(GDK_KEY_Tab);  // to the page's button, its last field
-    EXPECT_EQ(RunScript(BoxView(), "document.activeElement.id"), "go");
+    EXPECT_TRUE(FocusInPageOn("go"));
     EXPECT_EQ(FocusedControl(), "inside 超文本浏览框1");
     PressKey(GDK_KEY_Tab);
     EXPECT_TRUE(PumpUntil([] { return FocusedControl() == "按钮7"; }, std::chrono::seconds(5))) << FocusedControl();
@@ -88,7 +94,7 @@ TEST_F(PageKeys, PastThePagesFirstAndLastFieldsTheFocusGoesToButton6AndButton7) 
     EXPECT_EQ(FocusedControl(), "inside 超文本浏览框1");
     ClickElement(BoxView(), "user");
     TypeText("bob");
-    EXPECT_EQ(RunScript(BoxView(), "document.getElementById('user').value"), "bob");
+    EXPECT_TRUE(FieldHolds("user", "bob"));
     EXPECT_EQ(Requests("GET /signed-in.html"), 0);  // no Tab ever submitted the form
 }
 

@@ -48,10 +48,7 @@ TEST_P(PageWindows, HaveTheAskedOrADefaultSizeCentredOnTheLaunchersMonitorAndThe
                                 kFill + ">small</button>"));
     server.Put("/episode.html", HtmlPage("第2集", "<p>episode two</p>"));
     server.Start();
-    StartDesktopAndShell();
-    LoadWindow(MainWindowDescription());
-    WaitUntilSettled(CurrentWindow()->window);
-    ASSERT_TRUE(WaitForTitle(BoxView(), "Home"));
+    ASSERT_TRUE(LoadLauncherShowing("Home"));
     RunScript(BoxView(), std::string("document.getElementById('") + (std::string(opening.element) == "blank" ? "sized" : "blank") +
                              "').style.display='none'");
     ClickWidget(FindControl("超文本浏览框1")->widget);
@@ -92,10 +89,7 @@ TEST(PageWindowViews, AWindowClosedBeforeItShowsLeavesNoViewBehind) {
                                                "document.title='closed'\" " + kFill + ">x</button>"));
     server.Put("/episode.html", HtmlPage("episode"));
     server.Start();
-    StartDesktopAndShell();
-    LoadWindow(MainWindowDescription());
-    WaitUntilSettled(CurrentWindow()->window);
-    ASSERT_TRUE(WaitForTitle(BoxView(), "Home"));
+    ASSERT_TRUE(LoadLauncherShowing("Home"));
     ClickWidget(FindControl("超文本浏览框1")->widget);
     ASSERT_TRUE(WaitForTitle(BoxView(), "closed"));
     EXPECT_TRUE(PumpUntil([] { return WaitingPageViewCount() == 0 && OpenPageWindowCount() == 0; }));
