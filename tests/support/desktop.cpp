@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "app/input_order.h"
 #include "app/shell.h"
 
 namespace vantelo::test {
@@ -121,6 +122,8 @@ void SyncInput() {
     XSync(InputDisplay(), False);
     GdkDisplay* gdk = gdk_display_get_default();
     if (gdk) gdk_display_sync(gdk);
+    // Everything the server sent is read now; it is handled once nothing waits.
+    PumpUntil([] { return !gdk_events_pending() && !HoldingInput(); }, std::chrono::seconds(5));
     PumpFor(std::chrono::milliseconds(30));
 }
 
