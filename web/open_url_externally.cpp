@@ -1,25 +1,17 @@
 #include "web/open_url_externally.h"
 
-#include <gio/gio.h>
-#include <strings.h>
-
 #include "remote/code_page_936.h"
+#include "web/external_address.h"
 
 namespace vantelo {
 
-bool MayOpenExternally(std::string_view address) {
-    const std::size_t colon = address.find(':');
-    if (colon == std::string_view::npos) return false;
-    const std::string_view scheme = address.substr(0, colon);
-    return (scheme.size() == 4 && strncasecmp(scheme.data(), "http", 4) == 0) ||
-           (scheme.size() == 5 && strncasecmp(scheme.data(), "https", 5) == 0);
-}
-
-void OpenUrlExternally(const Text& url) {
+void OpenUrlExternally(const Text& url, GtkWindow* parent) {
     const std::string address = DecodeCodePage936(url.c_str(), url.length());
     if (!MayOpenExternally(address)) return;  // silently, as a failed hand-over would be
-    // The handler starts on its own; a failure is not looked at.
-    g_app_info_launch_default_for_uri(address.c_str(), nullptr, nullptr);
+    // Started on the window's screen with the click's time as its activation, so
+    // the browser comes to the front; it runs on its own, and a failure is not
+    // looked at.
+    gtk_show_uri_on_window(parent, address.c_str(), gtk_get_current_event_time(), nullptr);
 }
 
 }  // namespace vantelo

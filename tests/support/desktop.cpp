@@ -201,12 +201,21 @@ void QueueClickOn(GtkWidget* widget) {
     XFlush(d);
 }
 
-void QueueKey(guint keyval, int holdMs) {
+void QueueKey(guint keyval, int holdMs, guint modifiers) {
     Display* d = InputDisplay();
+    auto modifier = [&](guint mask, KeySym sym, bool down) {
+        if (modifiers & mask) XTestFakeKeyEvent(d, XKeysymToKeycode(d, sym), down, CurrentTime);
+    };
+    modifier(GDK_CONTROL_MASK, XK_Control_L, true);
+    modifier(GDK_MOD1_MASK, XK_Alt_L, true);
+    modifier(GDK_SHIFT_MASK, XK_Shift_L, true);
     XTestFakeKeyEvent(d, XKeysymToKeycode(d, keyval), True, CurrentTime);
     XFlush(d);
     if (holdMs > 0) usleep(static_cast<useconds_t>(holdMs) * 1000);
     XTestFakeKeyEvent(d, XKeysymToKeycode(d, keyval), False, CurrentTime);
+    modifier(GDK_SHIFT_MASK, XK_Shift_L, false);
+    modifier(GDK_MOD1_MASK, XK_Alt_L, false);
+    modifier(GDK_CONTROL_MASK, XK_Control_L, false);
     XFlush(d);
 }
 
