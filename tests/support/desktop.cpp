@@ -118,8 +118,12 @@ void PumpFor(std::chrono::milliseconds time) {
     PumpUntil([] { return false; }, time);
 }
 
+void WaitUntilNoButtonIsDown(Display* d);
+
 void SyncInput() {
     XSync(InputDisplay(), False);
+    // A click is through the window manager once its release is taken.
+    WaitUntilNoButtonIsDown(InputDisplay());
     GdkDisplay* gdk = gdk_display_get_default();
     if (gdk) gdk_display_sync(gdk);
     // Everything the server sent is read now; it is handled once nothing waits.
