@@ -4,7 +4,7 @@
 
 #include "app/controls.h"
 #include "app/shell.h"
-#include "build_config.h"
+#include "partner_forum_address.h"
 #include "remote/bytes_to_text.h"
 #include "remote/content_addresses.h"
 #include "remote/http_read_file.h"
@@ -13,6 +13,16 @@
 namespace vantelo {
 
 const char* PartnerForumAddress() { return VANTELO_PARTNER_FORUM_ADDRESS; }
+
+namespace {
+
+// The browser is started from MainWindow, whose click asked for it.
+GtkWindow* HandOverParent() {
+    LiveWindow* live = CurrentWindow();
+    return live && live->window ? GTK_WINDOW(live->window) : nullptr;
+}
+
+}  // namespace
 
 void LinkButtonClicked(int n) {
     ByteString bytes = HttpReadFile(AddressFileAddress(n).c_str());
@@ -26,10 +36,10 @@ void OnMoreResourcesClicked() {
     ByteString bytes = HttpReadFile(MoreResourcesFileAddress().c_str());
     Text text = BytesToText(bytes);
     bytes.Release();
-    OpenUrlExternally(text);
+    OpenUrlExternally(text, HandOverParent());
     text.Release();
 }
 
-void OnEditionClicked() { OpenUrlExternally(Text::FromCString(PartnerForumAddress())); }
+void OnEditionClicked() { OpenUrlExternally(Text::FromCString(PartnerForumAddress()), HandOverParent()); }
 
 }  // namespace vantelo

@@ -15,7 +15,6 @@ std::unique_ptr<Control> CreateControl(const ControlRecord& record, int id) {
     if (!built || !control->widget) return nullptr;
     gtk_widget_set_name(control->widget, record.name);
     g_object_set_data(G_OBJECT(control->widget), kControlIdKey, GINT_TO_POINTER(id));
-    g_object_set_data(G_OBJECT(control->widget), kControlKey, control.get());
     gtk_widget_set_sensitive(control->widget, !record.disabled);
     return control;
 }

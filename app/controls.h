@@ -23,9 +23,8 @@ struct Control {
 // Builds the widget of one control of any kind; nullptr when it cannot be made.
 std::unique_ptr<Control> CreateControl(const ControlRecord& record, int id);
 
-// Keys under which a control's widget carries its name and identifier.
+// The key under which a control's widget carries its identifier.
 inline constexpr const char* kControlIdKey = "vantelo-control-id";
-inline constexpr const char* kControlKey = "vantelo-control";
 
 // Per kind, in their own files.
 bool BuildButton(Control& control);

@@ -252,6 +252,8 @@ void KeepInputInOrder() {
     gdk_event_handler_set(DispatchInOrder, nullptr, nullptr);
 }
 
+bool HoldingInput() { return !Order().heldKeys.empty(); }
+
 void DropHeldInput() {
     InputOrder& order = Order();
     if (order.check) g_source_remove(std::exchange(order.check, 0));

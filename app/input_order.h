@@ -15,6 +15,8 @@ namespace vantelo {
 
 // Makes the toolkit's events go through the ordering; after the toolkit started.
 void KeepInputInOrder();
+// Whether keys are waiting for a press still on its way.
+bool HoldingInput();
 // Drops what is still waiting (at the end of the run).
 void DropHeldInput();
 

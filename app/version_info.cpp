@@ -1,6 +1,6 @@
 // The program's version facts, kept in the binary as readable strings, one
 // field a line, so that `strings` shows them.
-#include "build_config.h"
+#include "program_version.h"
 
 namespace vantelo {
 

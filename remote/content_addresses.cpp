@@ -1,6 +1,6 @@
 #include "remote/content_addresses.h"
 
-#include "build_config.h"
+#include "content_base_address.h"
 
 namespace vantelo {
 

@@ -1,8 +1,8 @@
 #include "remote/fetch_address.h"
 
-#include <strings.h>
-
 #include <cstring>
+
+#include "remote/web_scheme.h"
 
 namespace vantelo {
 namespace {
@@ -30,7 +30,7 @@ bool ParseFetchAddress(const char* address, CURLU* url) {
     char* raw = nullptr;
     if (curl_url_get(url, CURLUPART_SCHEME, &raw, 0) != CURLUE_OK) return false;
     CurlChars scheme(raw);
-    if (strcasecmp(scheme.get(), "http") != 0 && strcasecmp(scheme.get(), "https") != 0) return false;
+    if (!IsWebScheme(scheme.get())) return false;
     const std::size_t host = PartLength(url, CURLUPART_HOST);
     if (host == 0 || host >= kHostBuffer) return false;
     const std::size_t query = PartLength(url, CURLUPART_QUERY);

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/input_order.h"
 #include "app/shell.h"
 
 namespace vantelo::test {
@@ -188,10 +189,16 @@ void PumpFor(std::chrono::milliseconds time) {
     PumpUntil([] { return false; }, time);
 }
 
+void WaitUntilNoButtonIsDown(Display* d);
+
 void SyncInput() {
     XSync(InputDisplay(), False);
+    // A click is through the window manager once its release is taken.
+    WaitUntilNoButtonIsDown(InputDisplay());
     GdkDisplay* gdk = gdk_display_get_default();
     if (gdk) gdk_display_sync(gdk);
+    // Everything the server sent is read now; it is handled once nothing waits.
+    PumpUntil([] { return !gdk_events_pending() && !HoldingInput(); }, std::chrono::seconds(5));
     PumpFor(std::chrono::milliseconds(30));
 }
 
@@ -277,12 +284,21 @@ void QueueClickOn(GtkWidget* widget) {
     XFlush(d);
 }
 
-void QueueKey(guint keyval, int holdMs) {
+void QueueKey(guint keyval, int holdMs, guint modifiers) {
     Display* d = InputDisplay();
+    auto modifier = [&](guint mask, KeySym sym, bool down) {
+        if (modifiers & mask) XTestFakeKeyEvent(d, XKeysymToKeycode(d, sym), down, CurrentTime);
+    };
+    modifier(GDK_CONTROL_MASK, XK_Control_L, true);
+    modifier(GDK_MOD1_MASK, XK_Alt_L, true);
+    modifier(GDK_SHIFT_MASK, XK_Shift_L, true);
     XTestFakeKeyEvent(d, XKeysymToKeycode(d, keyval), True, CurrentTime);
     XFlush(d);
     if (holdMs > 0) usleep(static_cast<useconds_t>(holdMs) * 1000);
     XTestFakeKeyEvent(d, XKeysymToKeycode(d, keyval), False, CurrentTime);
+    modifier(GDK_SHIFT_MASK, XK_Shift_L, false);
+    modifier(GDK_MOD1_MASK, XK_Alt_L, false);
+    modifier(GDK_CONTROL_MASK, XK_Control_L, false);
     XFlush(d);
 }
 

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "web/open_url_externally.h"
+#include "web/external_address.h"
 
 namespace vantelo {
 namespace {

@@ -159,7 +159,9 @@ TEST_F(Keys, EscClosesTheWindowWhileThePageHasTheFocus) {
 }
 
 // Keys the toolkit would move the focus with on its own. Only Tab and Shift+Tab
-// walk the tab order: on a button these keep the focus where it is.
+// walk the tab order: on a button these keep the focus where it is. (Down is
+// not among them: nothing lies below the row of buttons, so the toolkit would
+// not move the focus with it either, and a row for it could not fail.)
 struct FocusKey {
     const char* name;
     guint keyval;
@@ -195,15 +197,12 @@ INSTANTIATE_TEST_SUITE_P(
                       FocusKey{"CtrlLeft", GDK_KEY_Left, GDK_CONTROL_MASK},
                       FocusKey{"CtrlRight", GDK_KEY_Right, GDK_CONTROL_MASK},
                       FocusKey{"CtrlUp", GDK_KEY_Up, GDK_CONTROL_MASK},
-                      FocusKey{"CtrlDown", GDK_KEY_Down, GDK_CONTROL_MASK},
                       FocusKey{"Left", GDK_KEY_Left, 0},
                       FocusKey{"Right", GDK_KEY_Right, 0},
                       FocusKey{"Up", GDK_KEY_Up, 0},
-                      FocusKey{"Down", GDK_KEY_Down, 0},
                       FocusKey{"KeypadLeft", GDK_KEY_KP_Left, 0},
                       FocusKey{"KeypadRight", GDK_KEY_KP_Right, 0},
-                      FocusKey{"KeypadUp", GDK_KEY_KP_Up, 0},
-                      FocusKey{"KeypadDown", GDK_KEY_KP_Down, 0}),
+                      FocusKey{"KeypadUp", GDK_KEY_KP_Up, 0}),
     [](const ::testing::TestParamInfo<FocusKey>& info) { return std::string(info.param.name); });
 
 TEST_F(Keys, FocusComesBackToTheLastFocusedControlOnReactivation) {

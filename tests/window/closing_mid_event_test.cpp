@@ -1,0 +1,86 @@
+// The window closed and its records freed from inside a handler, while the
+// event that ran it is still being dispatched and more input waits behind it,
+// as when the program ends on a fatal error in the middle of a click. In the
+// sanitized build any use of what was freed ends the test.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "app/controls.h"
+#include "app/shell.h"
+#include "tests/support/desktop.h"
+
+namespace vantelo::test {
+namespace {
+
+int handled = 0;
+
+void ShutDownInsideTheHandler() {
+    ++handled;
+    ShutDownShell();
+}
+
+std::array<ControlRecord, 10> controls;
+
+// MainWindow's real description, every button's handler ending the window.
+const WindowDescription& EndingDescription() {
+    static const WindowDescription description = [] {
+        const WindowDescription& real = MainWindowDescription();
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            controls[i] = real.controls[i];
+            if (controls[i].onClick) controls[i].onClick = ShutDownInsideTheHandler;
+        }
+        WindowDescription d = real;
+        d.window.onCreated = nullptr;
+        d.controls = controls;
+        return d;
+    }();
+    return description;
+}
+
+enum class Reach { Click, Space, AccessKey };
+
+void PrintTo(Reach reach, std::ostream* out) { *out << static_cast<int>(reach); }
+
+class ClosingMidEvent : public ::testing::TestWithParam<Reach> {};
+
+TEST_P(ClosingMidEvent, UsesNothingFreedAndRunsNoHandlerAfterwards) {
+    StartDesktopAndShell();
+    LoadWindow(EndingDescription());
+    WaitUntilSettled(CurrentWindow()->window);
+    WriteCaption(*FindControl("按钮3"), Text::FromCString("&Go"));
+    GtkWidget* second = FindControl("按钮2")->widget;
+
+    switch (GetParam()) {
+        case Reach::Click: QueueClickOn(FindControl("按钮1")->widget); break;
+        case Reach::Space: QueueKey(GDK_KEY_space, 10); break;
+        case Reach::AccessKey: QueueKey(GDK_KEY_g, 0, GDK_MOD1_MASK); break;
+    }
+    // Behind it, before the program has read any of it: every kind of input the window handles.
+    QueueKey(GDK_KEY_space, 5);
+    QueueClickOn(second);
+    QueueKey(GDK_KEY_Tab);
+    QueueKey(GDK_KEY_Right);
+    QueueKey(GDK_KEY_Escape);
+    SyncInput();
+    PumpUntil([] { return handled > 0 && !CurrentWindow(); }, std::chrono::seconds(10));
+    PumpFor(std::chrono::milliseconds(300));
+
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(CurrentWindow(), nullptr);
+    EXPECT_EQ(RunMessageLoop(), 0);  // no window: the loop returns at once
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, ClosingMidEvent, ::testing::Values(Reach::Click, Reach::Space, Reach::AccessKey),
+                         [](const ::testing::TestParamInfo<Reach>& info) {
+                             switch (info.param) {
+                                 case Reach::Click: return std::string("ByAClick");
+                                 case Reach::Space: return std::string("BySpace");
+                                 case Reach::AccessKey: return std::string("ByAnAccessKey");
+                             }
+                             return std::string();
+                         });
+
+}  // namespace
+}  // namespace vantelo::test
