@@ -11,6 +11,11 @@ public:
     GObjectRef() = default;
     // Takes over a reference the caller already owns (a "transfer full" result).
     static GObjectRef Adopt(T* object) { return GObjectRef(object); }
+    // Adds a reference of its own; a floating reference is sunk.
+    static GObjectRef Retain(T* object) {
+        if (object) g_object_ref_sink(object);
+        return GObjectRef(object);
+    }
     GObjectRef(GObjectRef&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
     GObjectRef& operator=(GObjectRef&& other) noexcept {
         if (this != &other) { Reset(); object_ = std::exchange(other.object_, nullptr); }
