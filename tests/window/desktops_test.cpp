@@ -306,9 +306,10 @@ TEST_P(Scaled, WholeDescriptionAtTheScaleCentred) {
         EXPECT_EQ(a.x, int(std::lround(r.left * c.scale))) << r.name;
         EXPECT_EQ(a.width, int(std::lround((r.left + r.width) * c.scale)) - a.x) << r.name;
         EXPECT_EQ(a.height, int(std::lround((r.top + r.height) * c.scale)) - a.y) << r.name;
-        if (r.kind != ControlKind::HtmlViewer)
+        if (r.kind != ControlKind::HtmlViewer) {
             EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.width <= area.width && a.y + a.height <= area.height)
                 << r.name;
+        }
     }
 }
 
