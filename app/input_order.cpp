@@ -46,7 +46,13 @@ struct InputOrder {
     int inputExtension = -1;
     unsigned buttonsDown = 0;        // the pointer buttons whose press was dispatched and release not yet
     guint check = 0;                 // the source that looks again while keys wait
+    int queuedRounds = 0;            // looks in a row that found other events queued
 };
+
+// A busy window (a page that paints, a video) always has events on their way,
+// so the wait for what is queued is bounded: after this many looks (a few
+// milliseconds each) only a press still held back keeps the keys waiting.
+constexpr int kMostQueuedRounds = 25;
 
 // Lives as long as the process: what it holds is dropped at the end of the run,
 // before the toolkit is gone, never by a destructor after main.
@@ -165,7 +171,7 @@ enum class PointerState { Settled, PressOnTheWay, Unknown };
 
 // Asks the display server whether a pointer button is down inside MainWindow
 // whose press the window has not been given yet.
-PointerState AskDisplayServer(GdkWindow* main) {
+PointerState AskDisplayServer(GdkWindow* main, bool waitForQueued = true) {
 #ifdef GDK_WINDOWING_X11
     if (!GDK_IS_X11_WINDOW(main)) return PointerState::Settled;
     Display* display = GDK_WINDOW_XDISPLAY(main);
@@ -176,7 +182,7 @@ PointerState AskDisplayServer(GdkWindow* main) {
         return PointerState::Settled;  // on another screen
     // Whatever came before the answer is queued now, possibly a held-back press
     // stamped before the key: it goes first, and the question is asked again.
-    if (XPending(display) > 0 || gdk_events_pending()) return PointerState::Unknown;
+    if (waitForQueued && (XPending(display) > 0 || gdk_events_pending())) return PointerState::Unknown;
     unsigned down = 0;
     if (mask & Button1Mask) down |= ButtonBit(1);
     if (mask & Button2Mask) down |= ButtonBit(2);
@@ -188,6 +194,7 @@ PointerState AskDisplayServer(GdkWindow* main) {
     return inside ? PointerState::PressOnTheWay : PointerState::Settled;
 #else
     (void)main;
+    (void)waitForQueued;
     return PointerState::Settled;
 #endif
 }
@@ -216,8 +223,14 @@ gboolean LookAgain(gpointer) {
         return G_SOURCE_REMOVE;
     }
     GdkWindow* main = MainWindowOnScreen();
-    if (main && AskDisplayServer(main) != PointerState::Settled) return G_SOURCE_CONTINUE;
+    if (main) {
+        const bool waitForQueued = order.queuedRounds < kMostQueuedRounds;
+        const PointerState state = AskDisplayServer(main, waitForQueued);
+        if (state == PointerState::Unknown) ++order.queuedRounds;
+        if (state != PointerState::Settled) return G_SOURCE_CONTINUE;
+    }
     order.check = 0;
+    order.queuedRounds = 0;
     LetKeysGo();
     return G_SOURCE_REMOVE;
 }
@@ -257,6 +270,7 @@ bool HoldingInput() { return !Order().heldKeys.empty(); }
 void DropHeldInput() {
     InputOrder& order = Order();
     if (order.check) g_source_remove(std::exchange(order.check, 0));
+    order.queuedRounds = 0;
     order.heldKeys.clear();
 }
 

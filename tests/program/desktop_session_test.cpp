@@ -147,10 +147,14 @@ bool CaptionsFetched(const ContentServer& server) {
     return false;
 }
 
-void ExpectNoToolkitWarnings(const LaunchedProgram& program) {
-    const std::string errors = program.Errors();
-    EXPECT_EQ(errors.find("CRITICAL"), std::string::npos) << errors;
-    EXPECT_EQ(errors.find("WARNING"), std::string::npos) << errors;
+// `allowed`: a warning line that names this is the session's, not the program's.
+void ExpectNoToolkitWarnings(const LaunchedProgram& program, const char* allowed = nullptr) {
+    std::istringstream lines(program.Errors());
+    for (std::string line; std::getline(lines, line);) {
+        if (allowed && line.find(allowed) != std::string::npos) continue;
+        EXPECT_EQ(line.find("CRITICAL"), std::string::npos) << line;
+        EXPECT_EQ(line.find("WARNING"), std::string::npos) << line;
+    }
 }
 
 // How many pixels of a picture have this colour, give or take a little.
@@ -273,9 +277,12 @@ TEST(DesktopSession, WithoutAnXDisplayItRunsOnWaylandFetchesItsCaptionsAndEscEnd
     server.Start();
     StartDesktop({.windowManager = false});  // weston's output and seat live on this X server
     WaylandCompositor weston(CompositorKind::WestonNestedInX);
+    // A Wayland session's programs have a session bus: the toolkit reads the
+    // desktop's settings through it there.
     LaunchedProgram program({{"DISPLAY", std::nullopt},
                              {"WAYLAND_DISPLAY", weston.WaylandDisplay()},
-                             {"GDK_BACKEND", std::nullopt}});
+                             {"GDK_BACKEND", std::nullopt}},
+                            true);
     EXPECT_TRUE(CaptionsFetched(server));
     ASSERT_TRUE(weston.WaitForLog(std::string("set_app_id(\"") + kDesktopEntryId + "\")")) << program.Errors();
     const std::string client = ClientOf(weston);
@@ -311,7 +318,9 @@ TEST(DesktopSession, WithoutAnXDisplayItRunsOnWaylandFetchesItsCaptionsAndEscEnd
     Display* x = Open(DisplayName());
     PressEscOn(x, 512, 384);
     EXPECT_EQ(program.WaitForExit(), 0);
-    ExpectNoToolkitWarnings(program);
+    // This bare session runs no desktop portal, which every desktop session
+    // has; the page's process says so as it looks for the desktop's settings.
+    ExpectNoToolkitWarnings(program, "org.freedesktop.portal.Desktop was not provided");
     XCloseDisplay(x);
 }
 

@@ -11,7 +11,7 @@
 
 namespace vantelo::test {
 
-LaunchedProgram::LaunchedProgram(const Environment& environment) {
+LaunchedProgram::LaunchedProgram(const Environment& environment, bool sessionBus) {
     static int count = 0;
     errors_ = "/tmp/vantelo-launched-" + std::to_string(getpid()) + "-" + std::to_string(++count) + ".err";
     pid_ = fork();
@@ -22,7 +22,10 @@ LaunchedProgram::LaunchedProgram(const Environment& environment) {
             if (value) setenv(name.c_str(), value->c_str(), 1);
             else unsetenv(name.c_str());
         }
-        execl(VANTELO_BINARY, VANTELO_BINARY, static_cast<char*>(nullptr));
+        if (sessionBus)
+            execlp("dbus-run-session", "dbus-run-session", "--", VANTELO_BINARY, static_cast<char*>(nullptr));
+        else
+            execl(VANTELO_BINARY, VANTELO_BINARY, static_cast<char*>(nullptr));
         _exit(127);
     }
 }

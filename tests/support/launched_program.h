@@ -15,7 +15,10 @@ using Environment = std::vector<std::pair<std::string, std::optional<std::string
 
 class LaunchedProgram {
 public:
-    explicit LaunchedProgram(const Environment& environment);
+    // With `sessionBus`, it runs on a D-Bus session bus of its own, as every
+    // desktop session gives its programs (dbus-run-session, whose status is the
+    // program's).
+    explicit LaunchedProgram(const Environment& environment, bool sessionBus = false);
     ~LaunchedProgram();  // ends it if it still runs
     LaunchedProgram(const LaunchedProgram&) = delete;
     LaunchedProgram& operator=(const LaunchedProgram&) = delete;

@@ -153,9 +153,9 @@ TEST_F(BrowserBox, WindowOpenOnAClickKeepsTheOpenerAndPopUpsWithoutAClickAreBloc
     ASSERT_TRUE(PumpUntil([&] { return Requests("GET /child.html") == 1; }));
     EXPECT_EQ(Requests("GET /popup.html"), 0);
     EXPECT_TRUE(PumpUntil([] { return RunScript(BoxView(), "w.document.title") == "has opener"; }));
-    // Esc in MainWindow, back from the new window by a click, closes it with
-    // the page's windows, and the loop ends with 0.
-    ClickWidget(FindControl("标签1")->widget);
+    // Esc in MainWindow, back in front of the new window (which is centred over
+    // it), closes it with the page's windows, and the loop ends with 0.
+    gtk_window_present(GTK_WINDOW(CurrentWindow()->window));
     ASSERT_TRUE(PumpUntil([] { return gtk_window_is_active(GTK_WINDOW(CurrentWindow()->window)); }));
     QueueKey(GDK_KEY_Escape);
     const LoopEnd end = RunMessageLoopAtMost(std::chrono::seconds(20));
