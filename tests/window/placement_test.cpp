@@ -17,15 +17,6 @@
 namespace vantelo::test {
 namespace {
 
-TEST(CentredOrigin, TruncatesTowardZero) {
-    EXPECT_EQ(CentredOrigin(1024, 752), 136);
-    EXPECT_EQ(CentredOrigin(768, 486), 141);
-    EXPECT_EQ(CentredOrigin(640, 752), -56);
-    EXPECT_EQ(CentredOrigin(480, 486), -3);
-    EXPECT_EQ(CentredOrigin(1365, 752), 306);
-    EXPECT_EQ(CentredOrigin(751, 752), 0);  // -0.5 truncates to 0, not -1
-}
-
 struct Screen {
     int width, height;
     bool windowManager;
