@@ -135,6 +135,16 @@ std::string ReasonForEndedPage(UiLanguage language, WebKitWebProcessTerminationR
     return Say(language, "显示此页的进程一再意外结束。", "The process showing the page ended unexpectedly, again and again.");
 }
 
+// The address as the page shows it: a written address may be a megabyte long,
+// and laying out that much text would hold the page for seconds. The retry
+// still goes to the whole address.
+std::string ShownAddress(std::string_view address) {
+    if (address.size() <= kMostShownAddressBytes) return std::string(address);
+    std::size_t cut = kMostShownAddressBytes;
+    while (cut > 0 && (static_cast<unsigned char>(address[cut]) & 0xC0) == 0x80) --cut;  // whole characters only
+    return std::string(address.substr(0, cut)) + "\xE2\x80\xA6";  // …
+}
+
 std::string ErrorPageHtml(UiLanguage language, std::string_view address, std::string_view reason) {
     const char* title = Say(language, "无法打开此页", "This page could not be opened");
     const char* retry = Say(language, "重试", "Try again");
@@ -157,7 +167,7 @@ std::string ErrorPageHtml(UiLanguage language, std::string_view address, std::st
     html += "</h1><p class=reason>";
     html += EscapeHtml(reason);
     html += "</p><p class=address>";
-    html += EscapeHtml(address);
+    html += EscapeHtml(ShownAddress(address));
     html += "</p><button id=retry autofocus>";
     html += retry;
     html += "</button><script>document.getElementById('retry').onclick=function(){location.href=";

@@ -5,6 +5,7 @@
 #include <gio/gio.h>
 #include <webkit2/webkit2.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,9 @@ std::string ReasonForCutOffSecureLoad(UiLanguage language);
 // Why the page went away: its process ended (a crash, or too much memory).
 std::string ReasonForEndedPage(UiLanguage language, WebKitWebProcessTerminationReason reason);
 
+// How much of the failing address the page shows; the rest stands as "…".
+inline constexpr std::size_t kMostShownAddressBytes = 2000;
+std::string ShownAddress(std::string_view address);
 std::string ErrorPageHtml(UiLanguage language, std::string_view address, std::string_view reason);
 // Shows the page in `view` in place of `address`, whose history entry it takes.
 void ShowErrorPage(WebKitWebView* view, const std::string& address, const std::string& reason);

@@ -39,16 +39,18 @@ bool IsNoFailure(const GError* error) {
 gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GError* error, gpointer) {
     if (IsNoFailure(error)) return TRUE;  // nothing to show, not even the engine's own page
     const std::string address = uri ? uri : "";
+    Recovery& recovery = RecoveryOf(view);
+    // A newer navigation under way (an address written since, a link button's)
+    // has made the failure moot: its page, not this error, is what the user
+    // asked for last.
+    const char* current = webkit_web_view_get_uri(view);
+    const std::string now = current ? current : "";
+    if (now != address && now != recovery.committed) return TRUE;
     // The network layer sometimes ends a page's start as "cancelled" with
     // nobody having cancelled it: a click on a link to a site whose
     // certificate is refused now and then ends so, without the certificate's
     // reasons. Asked for once more, the page gets its real answer.
     if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-        Recovery& recovery = RecoveryOf(view);
-        // A newer navigation under way (a written address) has made it moot.
-        const char* current = webkit_web_view_get_uri(view);
-        const std::string now = current ? current : "";
-        if (now != address && now != recovery.committed) return TRUE;
         if (event == WEBKIT_LOAD_STARTED && recovery.askedAgain != address) {
             recovery.askedAgain = address;
             webkit_web_view_load_uri(view, address.c_str());

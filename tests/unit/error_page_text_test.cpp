@@ -29,6 +29,20 @@ TEST(ErrorPageText, AddressesAreShownLiterallyAndCannotBreakOutOfTheScript) {
     EXPECT_NE(ErrorPageHtml(UiLanguage::Chinese, "http://a/", "x").find(">重试<"), std::string::npos);
 }
 
+TEST(ErrorPageText, AVeryLongAddressIsShownCutOnAWholeCharacterAndRetriedWhole) {
+    EXPECT_EQ(ShownAddress("http://a/"), "http://a/");
+    const std::string exact(kMostShownAddressBytes, 'x');
+    EXPECT_EQ(ShownAddress(exact), exact);
+    const std::string huge(1 << 20, 'x');
+    EXPECT_EQ(ShownAddress(huge), std::string(kMostShownAddressBytes, 'x') + "\xE2\x80\xA6");
+    // A three-byte character across the cut is left out whole.
+    const std::string chinese = std::string(kMostShownAddressBytes - 1, 'x') + "集" + "tail";
+    EXPECT_EQ(ShownAddress(chinese), std::string(kMostShownAddressBytes - 1, 'x') + "\xE2\x80\xA6");
+    const std::string html = ErrorPageHtml(UiLanguage::English, huge, "reason");
+    EXPECT_GT(html.find(std::string(kMostShownAddressBytes + 1, 'x')), html.find("<script>"));  // only in the retry
+    EXPECT_NE(html.find(ScriptString(huge)), std::string::npos);
+}
+
 TEST(ErrorPageText, CertificateReasonsNameEveryProblemInTheDesktopsLanguage) {
     struct Case {
         GTlsCertificateFlags flags;
