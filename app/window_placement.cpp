@@ -155,7 +155,7 @@ gboolean OnStateChanged(GtkWidget* window, GdkEventWindowState* event, gpointer)
     return FALSE;
 }
 
-gboolean OnConfigured(GtkWidget* window, GdkEventConfigure*, gpointer) {
+gboolean OnConfigured(GtkWidget* window, GdkEventConfigure* event, gpointer) {
     Placement* p = PlacementOf(window);
     if (!p || !p->shown || !InNormalState(window) || p->lifted) return FALSE;
     int x = 0, y = 0;
@@ -167,7 +167,11 @@ gboolean OnConfigured(GtkWidget* window, GdkEventConfigure*, gpointer) {
         return FALSE;
     }
     p->settleUntil = 0;
-    p->normalX = x;  // the user may move the window
+    // The user may move the window, which keeps its size. A window manager
+    // that maximises it anyway moves and resizes it at once, and may tell the
+    // new place before the new state: that corner is not where it belongs.
+    if (event->width != p->placed.clientSize.width || event->height != p->placed.clientSize.height) return FALSE;
+    p->normalX = x;
     p->normalY = y;
     return FALSE;
 }
