@@ -97,8 +97,6 @@ void SetClientAreaScale(GtkWidget* widget, double scale) {
     gtk_widget_queue_resize(widget);
 }
 
-double ClientAreaScale(GtkWidget* widget) { return VANTELO_CLIENT_AREA(widget)->scale; }
-
 void PlaceInClientArea(GtkWidget* area, GtkWidget* child, int left, int top, int width, int height) {
     auto* rect = g_new(GdkRectangle, 1);
     *rect = GdkRectangle{left, top, width, height};

@@ -15,7 +15,6 @@ GtkWidget* NewClientArea(int width, int height);
 void SetClientAreaSize(GtkWidget* area, int width, int height);
 // The factor by which every stored rectangle is drawn (1 as stored).
 void SetClientAreaScale(GtkWidget* area, double scale);
-double ClientAreaScale(GtkWidget* area);
 // Adds `child` on top of the children so far, at its stored rectangle.
 // StoredRectangle gives it back as stored, unscaled.
 void PlaceInClientArea(GtkWidget* area, GtkWidget* child, int left, int top, int width, int height);

@@ -225,11 +225,6 @@ double MainWindowScale(GtkWidget* window) {
     return p ? p->scale : 1.0;
 }
 
-WindowGeometry MainWindowGeometry(GtkWidget* window) {
-    const Placement* p = PlacementOf(window);
-    return p ? p->placed : WindowGeometry{};
-}
-
 void PageFullScreenChanged(GtkWidget* window, bool on) {
     Placement* p = PlacementOf(window);
     if (!p) return;

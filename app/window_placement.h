@@ -25,8 +25,6 @@ void PlaceForShow(GtkWidget* window, std::span<const ControlRecord> controls);
 // The factor by which the whole description is drawn in this window: the
 // desktop's text scale above 1, else 1. Fonts are scaled by the same factor.
 double MainWindowScale(GtkWidget* window);
-// The geometry as last applied.
-WindowGeometry MainWindowGeometry(GtkWidget* window);
 
 // A page asks for full screen (`on`) or leaves it. The size constraints are
 // lifted before the window manager is asked, and restored, with the outer
