@@ -29,6 +29,8 @@ public:
     virtual bool IsChange(const GdkEventProperty*) const { return false; }
     // Whether the program may place its window itself (a Wayland compositor places it).
     virtual bool CanPlace() const { return true; }
+    // The program has asked for the frame's corner at (x, y), device pixels.
+    virtual void Placed(GtkWindow*, int /*x*/, int /*y*/) {}
     // Device pixels per toolkit pixel in which the frame and the monitor are measured.
     virtual int DeviceScale(GtkWindow*) const { return 1; }
 };

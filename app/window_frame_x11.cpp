@@ -1,5 +1,7 @@
 // The window manager's frame under X11: asked for before the first map
 // (_NET_REQUEST_FRAME_EXTENTS), read from _NET_FRAME_EXTENTS, in device pixels.
+// And the window's first place, kept for window managers that read it from
+// the window itself as it maps.
 #include <gdk/gdkx.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -34,8 +36,14 @@ bool WindowManagerAnswersFrameRequests(GdkWindow* gdk) {
                                                gdk_atom_intern_static_string("_NET_REQUEST_FRAME_EXTENTS"));
 }
 
+bool WindowManagerRunning(GdkWindow* gdk) {
+    return g_strcmp0(gdk_x11_screen_get_window_manager_name(gdk_window_get_screen(gdk)), "unknown") != 0;
+}
+
 class X11WindowFrame final : public WindowFrame {
 public:
+    ~X11WindowFrame() override { Release(); }
+
     void Request(GtkWindow* window) override {
         GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
         if (!WindowManagerAnswersFrameRequests(gdk)) return;
@@ -77,12 +85,77 @@ public:
         return event->atom == gdk_atom_intern_static_string("_NET_FRAME_EXTENTS");
     }
 
+    // A window manager that answers no frame request may also be one that
+    // takes a new window's place from the window itself as it maps, having
+    // moved the unmapped window elsewhere when the toolkit asked to configure
+    // it (weston's, for Xwayland). Right before the first map the place asked
+    // for is put back past the window manager, and the server is held from
+    // the move to the map so that no answer of the window manager's comes
+    // between them.
+    void Placed(GtkWindow* window, int x, int y) override {
+        placeX_ = x;
+        placeY_ = y;
+        if (watching_) return;
+        GtkWidget* area = gtk_bin_get_child(GTK_BIN(window));
+        if (!area) return;
+        watching_ = true;
+        // The window maps its child first, then asks for its own map.
+        g_signal_connect(area, "map", G_CALLBACK(OnAreaFirstMap), this);
+        g_signal_connect(window, "map", G_CALLBACK(OnWindowFirstMap), this);
+    }
+
     // The frame and the X screen are in device pixels; GDK_SCALE makes each
     // toolkit pixel that many.
     int DeviceScale(GtkWindow* window) const override {
         GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
         return gdk ? gdk_window_get_scale_factor(gdk) : 1;
     }
+
+private:
+    static void OnAreaFirstMap(GtkWidget* area, X11WindowFrame* self) {
+        g_signal_handlers_disconnect_by_func(area, reinterpret_cast<gpointer>(OnAreaFirstMap), self);
+        GdkWindow* gdk = gtk_widget_get_window(gtk_widget_get_toplevel(area));
+        if (!gdk || !GDK_IS_X11_WINDOW(gdk) || WindowManagerAnswersFrameRequests(gdk) || !WindowManagerRunning(gdk))
+            return;
+        Display* display = GDK_WINDOW_XDISPLAY(gdk);
+        const Window xid = GDK_WINDOW_XID(gdk);
+        XGrabServer(display);
+        self->holding_ = display;
+        // Should the window's own map not follow, the hold ends all the same.
+        self->release_ = g_idle_add_full(G_PRIORITY_HIGH, ReleaseHold, self, nullptr);
+        XSetWindowAttributes bypass{};
+        bypass.override_redirect = True;
+        XChangeWindowAttributes(display, xid, CWOverrideRedirect, &bypass);
+        XMoveWindow(display, xid, self->placeX_, self->placeY_);
+        bypass.override_redirect = False;
+        XChangeWindowAttributes(display, xid, CWOverrideRedirect, &bypass);
+    }
+
+    static void OnWindowFirstMap(GtkWidget* window, X11WindowFrame* self) {
+        g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(OnWindowFirstMap), self);
+        self->Release();
+    }
+
+    static gboolean ReleaseHold(gpointer data) {
+        auto* self = static_cast<X11WindowFrame*>(data);
+        self->release_ = 0;
+        self->Release();
+        return G_SOURCE_REMOVE;
+    }
+
+    void Release() {
+        if (release_) g_source_remove(release_);
+        release_ = 0;
+        if (!holding_) return;
+        XUngrabServer(holding_);
+        XFlush(holding_);
+        holding_ = nullptr;
+    }
+
+    int placeX_ = 0, placeY_ = 0;
+    bool watching_ = false;
+    Display* holding_ = nullptr;  // the server is held, from the move to the map
+    guint release_ = 0;
 };
 
 }  // namespace

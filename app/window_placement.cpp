@@ -85,6 +85,7 @@ void Apply(GtkWidget* window, Placement& p, const WindowGeometry& g, bool move) 
     SetClientAreaSize(ClientAreaOf(window), g.clientSize.width, g.clientSize.height);
     if (move && p.frame->CanPlace()) {
         gtk_window_move(GTK_WINDOW(window), g.x, g.y);
+        p.frame->Placed(GTK_WINDOW(window), g.outer.x, g.outer.y);
         p.normalX = g.x;
         p.normalY = g.y;
     }

@@ -148,10 +148,16 @@ bool CaptionsFetched(const ContentServer& server) {
 }
 
 // `allowed`: a warning line that names this is the session's, not the program's.
+// So is the engine's page process losing its bus connections (the session's,
+// the accessibility bus) as the program ends before that process has finished
+// starting: the tests end the program as soon as its window shows.
 void ExpectNoToolkitWarnings(const LaunchedProgram& program, const char* allowed = nullptr) {
     std::istringstream lines(program.Errors());
     for (std::string line; std::getline(lines, line);) {
         if (allowed && line.find(allowed) != std::string::npos) continue;
+        if (line.find("(WebKitWebProcess:") != std::string::npos &&
+            line.find("The connection is closed") != std::string::npos)
+            continue;
         EXPECT_EQ(line.find("CRITICAL"), std::string::npos) << line;
         EXPECT_EQ(line.find("WARNING"), std::string::npos) << line;
     }
@@ -199,9 +205,12 @@ bool WaitForKeyboardFocus(const WaylandCompositor& weston, const std::string& cl
     return false;
 }
 
-// Wayland sessions that also run X programs. weston 10 places an X window
-// itself, wherever the window asked to be after it was made; mutter, GNOME's,
-// honours the place asked for, as the X window managers do.
+// Wayland sessions that also run X programs. mutter, GNOME's, tells the frame
+// and honours the place asked for, as the X window managers do. weston 10
+// tells no frame and takes the place from the window itself as it maps,
+// having moved it elsewhere at the toolkit's request to configure it: the
+// program centres the size it knows, and weston's frame shifts the client
+// area by no more than the frame's own thickness.
 struct XwaylandCase {
     const char* name;
     CompositorKind kind;
@@ -260,6 +269,17 @@ TEST_P(XwaylandSession, TheWindowIsAnXWindowCentredWhereAskedAndEscEndsItWithZer
         const int outerHeight = a.height + static_cast<int>(Extent(x, w, 2) + Extent(x, w, 3));
         EXPECT_EQ(outerX, (1024 - outerWidth) / 2);
         EXPECT_EQ(outerY, (768 - outerHeight) / 2);
+    } else {
+        // weston tells the X server where it has put the frame only once its
+        // shell has shown the surface, a moment after the map.
+        const auto centred = [&] {
+            return std::abs(left + a.width / 2 - 1024 / 2) <= 40 && std::abs(top + a.height / 2 - 768 / 2) <= 40;
+        };
+        for (int wait = 0; wait < 250 && !centred(); ++wait) {
+            usleep(20'000);
+            XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &left, &top, &child);
+        }
+        EXPECT_TRUE(centred()) << "client area at " << left << ", " << top;
     }
 
     PressEscOn(x, left + a.width / 2, top + a.height / 2);
