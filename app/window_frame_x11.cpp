@@ -7,6 +7,8 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <utility>
+
 #include "app/window_frame.h"
 
 namespace vantelo {
@@ -36,14 +38,29 @@ bool WindowManagerAnswersFrameRequests(GdkWindow* gdk) {
                                                gdk_atom_intern_static_string("_NET_REQUEST_FRAME_EXTENTS"));
 }
 
-bool WindowManagerRunning(GdkWindow* gdk) {
-    return g_strcmp0(gdk_x11_screen_get_window_manager_name(gdk_window_get_screen(gdk)), "unknown") != 0;
+// Whether a ConfigureNotify of the window waits in the queue; every event is
+// left where it is, for the toolkit.
+Bool NoteConfigured(Display*, XEvent* event, XPointer data) {
+    auto* seen = reinterpret_cast<std::pair<Window, bool>*>(data);
+    if (event->type == ConfigureNotify && event->xconfigure.window == seen->first) seen->second = true;
+    return False;
+}
+
+// The window manager's answer to the toolkit's request to configure the
+// unmapped window, waited for a bounded while.
+void AwaitConfigured(Display* display, Window xid) {
+    std::pair<Window, bool> seen{xid, false};
+    XEvent unused;
+    XSync(display, False);
+    for (int waited_ms = 0; waited_ms < 200; ++waited_ms) {
+        XCheckIfEvent(display, &unused, NoteConfigured, reinterpret_cast<XPointer>(&seen));
+        if (seen.second) return;
+        usleep(1000);
+    }
 }
 
 class X11WindowFrame final : public WindowFrame {
 public:
-    ~X11WindowFrame() override { Release(); }
-
     void Request(GtkWindow* window) override {
         GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
         if (!WindowManagerAnswersFrameRequests(gdk)) return;
@@ -87,11 +104,10 @@ public:
 
     // A window manager that answers no frame request may also be one that
     // takes a new window's place from the window itself as it maps, having
-    // moved the unmapped window elsewhere when the toolkit asked to configure
-    // it (weston's, for Xwayland). Right before the first map the place asked
-    // for is put back past the window manager, and the server is held from
-    // the move to the map so that no answer of the window manager's comes
-    // between them.
+    // moved the unmapped window to a corner of its own when the toolkit asked
+    // to configure it (weston's, for Xwayland). Right before the first map,
+    // once that answer is in, the place asked for is put back past the window
+    // manager.
     void Placed(GtkWindow* window, int x, int y) override {
         placeX_ = x;
         placeY_ = y;
@@ -101,7 +117,6 @@ public:
         watching_ = true;
         // The window maps its child first, then asks for its own map.
         g_signal_connect(area, "map", G_CALLBACK(OnAreaFirstMap), this);
-        g_signal_connect(window, "map", G_CALLBACK(OnWindowFirstMap), this);
     }
 
     // The frame and the X screen are in device pixels; GDK_SCALE makes each
@@ -115,14 +130,13 @@ private:
     static void OnAreaFirstMap(GtkWidget* area, X11WindowFrame* self) {
         g_signal_handlers_disconnect_by_func(area, reinterpret_cast<gpointer>(OnAreaFirstMap), self);
         GdkWindow* gdk = gtk_widget_get_window(gtk_widget_get_toplevel(area));
-        if (!gdk || !GDK_IS_X11_WINDOW(gdk) || WindowManagerAnswersFrameRequests(gdk) || !WindowManagerRunning(gdk))
-            return;
+        // Under no window manager at all the move changes nothing, so the
+        // toolkit's idea of whether one runs is not asked: it may be older
+        // than weston's, which starts with Xwayland, on demand.
+        if (!gdk || !GDK_IS_X11_WINDOW(gdk) || WindowManagerAnswersFrameRequests(gdk)) return;
         Display* display = GDK_WINDOW_XDISPLAY(gdk);
         const Window xid = GDK_WINDOW_XID(gdk);
-        XGrabServer(display);
-        self->holding_ = display;
-        // Should the window's own map not follow, the hold ends all the same.
-        self->release_ = g_idle_add_full(G_PRIORITY_HIGH, ReleaseHold, self, nullptr);
+        AwaitConfigured(display, xid);
         XSetWindowAttributes bypass{};
         bypass.override_redirect = True;
         XChangeWindowAttributes(display, xid, CWOverrideRedirect, &bypass);
@@ -131,31 +145,8 @@ private:
         XChangeWindowAttributes(display, xid, CWOverrideRedirect, &bypass);
     }
 
-    static void OnWindowFirstMap(GtkWidget* window, X11WindowFrame* self) {
-        g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(OnWindowFirstMap), self);
-        self->Release();
-    }
-
-    static gboolean ReleaseHold(gpointer data) {
-        auto* self = static_cast<X11WindowFrame*>(data);
-        self->release_ = 0;
-        self->Release();
-        return G_SOURCE_REMOVE;
-    }
-
-    void Release() {
-        if (release_) g_source_remove(release_);
-        release_ = 0;
-        if (!holding_) return;
-        XUngrabServer(holding_);
-        XFlush(holding_);
-        holding_ = nullptr;
-    }
-
     int placeX_ = 0, placeY_ = 0;
     bool watching_ = false;
-    Display* holding_ = nullptr;  // the server is held, from the move to the map
-    guint release_ = 0;
 };
 
 }  // namespace

@@ -279,7 +279,13 @@ TEST_P(XwaylandSession, TheWindowIsAnXWindowCentredWhereAskedAndEscEndsItWithZer
             usleep(20'000);
             XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &left, &top, &child);
         }
-        EXPECT_TRUE(centred()) << "client area at " << left << ", " << top;
+        EXPECT_TRUE(centred()) << "client area at " << left << ", " << top << "\n" << program.Errors() << [&] {
+            std::istringstream lines(compositor.Log());
+            std::string out;
+            for (std::string line; std::getline(lines, line);)
+                if (line.find("xwm") != std::string::npos && line.find("PROPERTY") == std::string::npos) out += line + "\n";
+            return out;
+        }();
     }
 
     PressEscOn(x, left + a.width / 2, top + a.height / 2);

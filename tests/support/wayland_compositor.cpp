@@ -27,7 +27,7 @@ WaylandCompositor::WaylandCompositor(CompositorKind kind) {
                 "--wayland-display=" + socket_};
     } else {
         args = {"weston", "--socket=" + socket_, "--width=1024", "--height=768", "--use-pixman",
-                "--logger-scopes=log,proto", "--log=" + log_};
+                "--logger-scopes=log,proto,xwm-wm-x11", "--log=" + log_};
         if (kind == CompositorKind::WestonWithXwayland) {
             args.push_back("--backend=headless-backend.so");
             args.push_back("--xwayland");

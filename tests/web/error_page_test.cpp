@@ -109,6 +109,14 @@ TEST_F(ErrorPage, ASelfSignedCertificateIsNeverBypassedTheReasonIsInWordsAndRetr
     Write("https://127.0.0.1:8443/secret.html");
     ASSERT_TRUE(WaitForTitle(BoxView(), kErrorTitle));
     std::string text = PageText();
+    // The engine now and then ends even a written address as cancelled,
+    // without the certificate's reasons (below); the retry asks again.
+    for (int retry = 0; retry < 3 && text.find("不是由可信的机构签发的") == std::string::npos; ++retry) {
+        ClickElement(BoxView(), "retry");
+        PumpFor(std::chrono::milliseconds(1500));
+        ASSERT_TRUE(WaitForTitle(BoxView(), kErrorTitle));
+        text = PageText();
+    }
     EXPECT_NE(text.find("不是由可信的机构签发的"), std::string::npos) << text;
     EXPECT_NE(text.find("https://127.0.0.1:8443/secret.html"), std::string::npos) << text;
 

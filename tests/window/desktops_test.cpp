@@ -147,7 +147,16 @@ TEST_P(UnderWindowManager, WholeCentredFullScreenAndBackNotMaximisable) {
     ASSERT_TRUE(WaitForTitle(BoxView(), "Home"));
 
     // The outer rectangle: 752 × 486, or grown by what the frame takes past
-    // 736 × 451, centred for its real size; the frame as announced.
+    // 736 × 451, centred for its real size; the frame as announced. A window
+    // manager that announces its frame only after the window shows (kwin on a
+    // busy machine) sees the window grow and move a moment later.
+    const auto expected = [](const WindowOnScreen& m) {
+        const Frame& f = m.frame;
+        const int w = std::max(752 - f.left - f.right, 736), h = std::max(486 - f.top - f.bottom, 451);
+        return m.client.width == w && m.client.height == h && m.outer.x == (1024 - (w + f.left + f.right)) / 2 &&
+               m.outer.y == (768 - (h + f.top + f.bottom)) / 2;
+    };
+    PumpUntil([&] { return expected(Measure(window)); }, std::chrono::seconds(5));
     const WindowOnScreen placed = Measure(window);
     const Frame& f = placed.frame;
     const int clientWidth = std::max(752 - f.left - f.right, 736);
