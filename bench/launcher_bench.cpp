@@ -26,7 +26,7 @@
 
 #include "app/controls.h"
 #include "app/shell.h"
-#include "remote/fetch_timeouts.h"
+#include "remote/fetch_options.h"
 #include "remote/http_read_file.h"
 #include "tests/support/desktop.h"
 #include "web/browser_view.h"
@@ -86,18 +86,7 @@ double TimeLibcurl(const std::string& url, std::size_t expected) {
     CURL* c = curl_easy_init();
     Plain body;
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
-    curl_easy_setopt(c, CURLOPT_USERAGENT, kAgentString);
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 30L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectTimeout.count()));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(kWholeFetchTimeout.count()));
-    curl_easy_setopt(c, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
-    curl_easy_setopt(c, CURLOPT_BUFFERSIZE, 102400L);
+    SetFetchOptions(c);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, PlainHeader);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &body);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, PlainBody);
