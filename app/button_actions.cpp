@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "app/controls.h"
-#include "app/shell.h"
 #include "partner_forum_address.h"
+#include "platform/open_url_externally.h"
 #include "remote/bytes_to_text.h"
 #include "remote/content_addresses.h"
 #include "remote/http_read_file.h"
-#include "web/open_url_externally.h"
+#include "window/controls.h"
+#include "window/live_window.h"
 
 namespace vantelo {
 

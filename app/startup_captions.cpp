@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "app/controls.h"
-#include "app/shell.h"
-#include "app/startup_trace.h"
+#include "base/startup_trace.h"
 #include "remote/bytes_to_text.h"
 #include "remote/content_addresses.h"
 #include "remote/http_read_file.h"
+#include "window/controls.h"
+#include "window/live_window.h"
 
 namespace vantelo {
 

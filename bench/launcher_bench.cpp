@@ -24,12 +24,14 @@
 #include <string>
 #include <vector>
 
-#include "app/controls.h"
-#include "app/shell.h"
+#include "app/main_window_description.h"
 #include "remote/fetch_options.h"
 #include "remote/http_read_file.h"
 #include "tests/support/desktop.h"
 #include "web/browser_view.h"
+#include "window/controls.h"
+#include "window/live_window.h"
+#include "window/shell.h"
 
 using namespace vantelo;
 using namespace vantelo::test;

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/memory_blocks.h"
+#include "base/memory_blocks.h"
 
 namespace vantelo {
 // The bytes before the first zero byte, copied unchanged; no conversion, no trimming.

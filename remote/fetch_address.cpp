@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "remote/web_scheme.h"
+#include "base/web_scheme.h"
 
 namespace vantelo {
 namespace {
@@ -38,11 +38,6 @@ bool ParseFetchAddress(const char* address, CURLU* url) {
     if (PartLength(url, CURLUPART_USER) >= kUserBuffer) return false;
     if (PartLength(url, CURLUPART_PASSWORD) >= kPasswordBuffer) return false;
     return true;
-}
-
-bool IsFetchableAddress(const char* address) {
-    ParsedAddress url(curl_url());
-    return url && ParseFetchAddress(address, url.get());
 }
 
 }  // namespace vantelo

@@ -15,6 +15,5 @@ using ParsedAddress = std::unique_ptr<CURLU, UrlDeleter>;
 
 // Parses `address` into `url`; false when no request may be made of it.
 bool ParseFetchAddress(const char* address, CURLU* url);
-bool IsFetchableAddress(const char* address);
 
 }  // namespace vantelo

@@ -1,7 +1,6 @@
 #include "remote/fetch_options.h"
 
 #include "remote/fetch_timeouts.h"
-#include "remote/http_read_file.h"
 
 namespace vantelo {
 namespace {

@@ -6,6 +6,9 @@
 
 namespace vantelo {
 
+// The agent every content fetch names itself by.
+inline constexpr const char* kAgentString = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+
 void SetFetchOptions(CURL* easy);
 
 }  // namespace vantelo

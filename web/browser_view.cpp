@@ -4,13 +4,14 @@
 
 #include <algorithm>
 
-#include "app/gobject_ref.h"
-#include "web/desktop_vendor.h"
+#include "base/gobject_ref.h"
 #include "web/download_prompt.h"
 #include "web/engine_session.h"
 #include "web/page_dialogs.h"
 #include "web/page_recovery.h"
 #include "web/page_windows.h"
+#include "web/workarounds/dmabuf_renderer.h"
+#include "web/workarounds/navigator_vendor.h"
 
 namespace vantelo {
 
@@ -23,9 +24,31 @@ namespace {
 
 gboolean SuppressScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer) { return TRUE; }
 
+// What every view does for its pages, the box's and those of the windows its
+// pages open alike.
+void WireView(WebKitWebView* view, Size newWindowsAtLeast) {
+    AllowNewWindows(view, WireView, newWindowsAtLeast);
+    GiveDialogsTheKeys(view);
+    RecoverFailedPages(view);
+}
+
+WebKitWebView* EngineView(GtkWidget* view) { return WEBKIT_WEB_VIEW(view); }
+
 }  // namespace
 
-BrowserView* BrowserView::Create(const HtmlViewerSettings& settings, FullScreenChanged onFullScreen) {
+void BrowserView::PrepareEngine() { ApplyRenderWorkaround(); }
+
+void BrowserView::CloseWindowsOfPages() { CloseAllPageWindows(); }
+
+void BrowserView::ReleaseEngine() { ReleaseEngineSession(); }
+
+bool BrowserView::PagesSandboxed() {
+    WebKitWebContext* context = EngineSession();
+    return context && webkit_web_context_get_sandbox_enabled(context);
+}
+
+BrowserView* BrowserView::Create(const HtmlViewerSettings& settings, FullScreenChanged onFullScreen,
+                                 Size newWindowsAtLeast) {
     WebKitWebContext* context = EngineSession();
     if (!context) return nullptr;
     // Film pages may start a video with its sound by themselves (the next
@@ -56,9 +79,7 @@ BrowserView* BrowserView::Create(const HtmlViewerSettings& settings, FullScreenC
     webkit_settings_set_zoom_text_only(engine, TRUE);
     webkit_web_view_set_zoom_level(web, TextZoomFor(settings.fontSize));
 
-    AllowNewWindows(web);
-    GiveDialogsTheKeys(web);
-    RecoverFailedPages(web);
+    WireView(web, newWindowsAtLeast);
     AskBeforeDownloads(context);
     g_signal_connect(view, "enter-fullscreen", G_CALLBACK(OnEnterFullScreen), self);
     g_signal_connect(view, "leave-fullscreen", G_CALLBACK(OnLeaveFullScreen), self);
@@ -69,7 +90,33 @@ void BrowserView::Destroyed(gpointer self) { delete static_cast<BrowserView*>(se
 
 void BrowserView::Navigate(const std::string& address) {
     address_ = address;
-    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), address_.c_str());
+    webkit_web_view_load_uri(EngineView(view_), address_.c_str());
+}
+
+std::optional<bool> BrowserView::EscapeDialog() {
+    switch (EscapePageDialog(EngineView(view_))) {
+        case EscapeInDialog::NoDialog: return std::nullopt;
+        case EscapeInDialog::Dismissed: return true;
+        case EscapeInDialog::GoesToDialog: return false;
+    }
+    return std::nullopt;
+}
+
+bool BrowserView::MoveFocusInDialog(bool backwards) { return MoveFocusInPageDialog(EngineView(view_), backwards); }
+
+void BrowserView::NoteTabForPage() { tabForPage_ = gtk_get_current_event_time(); }
+
+bool BrowserView::TakeBackTab() {
+    GdkEvent* event = gtk_get_current_event();
+    const bool back = event && tabForPage_ && *tabForPage_ != GDK_CURRENT_TIME && gdk_event_get_time(event) == *tabForPage_;
+    if (back) {
+        // The view marked itself to let the key through once: it sees it, and
+        // lets it go, so that the next key of the page is the page's again.
+        tabForPage_.reset();
+        gtk_widget_event(view_, event);
+    }
+    if (event) gdk_event_free(event);
+    return back;
 }
 
 gboolean BrowserView::OnEnterFullScreen(GtkWidget*, gpointer data) {

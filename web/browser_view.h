@@ -1,13 +1,18 @@
 #pragma once
-// The engine's view of a web page inside the BrowserBox: WebKitGTK, with the
-// box's settings, a session that outlives the program, new windows of its own
-// and full screen for video.
+// The program's one door to the engine. A BrowserView is the engine's view of
+// web pages inside the BrowserBox: WebKitGTK with the box's settings, a session
+// that outlives the program, windows of its own for the pages that open them,
+// the engine's dialogs, full screen for video, and the launcher's own error
+// page. Whatever above web/ concerns the engine goes through here: nothing
+// else there names WebKit.
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
-#include "app/window_description.h"
+#include "platform/screen_geometry.h"
+#include "web/view_settings.h"
 
 namespace vantelo {
 
@@ -15,8 +20,20 @@ class BrowserView {
 public:
     using FullScreenChanged = std::function<void(bool entering)>;
 
-    // nullptr when the engine's view cannot be made.
-    static BrowserView* Create(const HtmlViewerSettings& settings, FullScreenChanged onFullScreen);
+    // Before the toolkit starts any thread: the engine's environment, which its
+    // first view reads.
+    static void PrepareEngine();
+    // nullptr when the engine's view cannot be made. Windows that its pages
+    // open are no smaller than `newWindowsAtLeast` where the page asks no size.
+    static BrowserView* Create(const HtmlViewerSettings& settings, FullScreenChanged onFullScreen,
+                               Size newWindowsAtLeast = {});
+    // Closes the windows pages opened, and frees the views made for windows
+    // that never showed; done when MainWindow goes.
+    static void CloseWindowsOfPages();
+    // Lets go of the engine's session once the last view is gone (at shutdown).
+    static void ReleaseEngine();
+    // Whether pages run in the engine's sandbox.
+    static bool PagesSandboxed();
 
     GtkWidget* widget() const { return view_; }
     // Stores a copy of the address and starts a navigation to it at once; the
@@ -24,6 +41,23 @@ public:
     void Navigate(const std::string& address);
     const std::string& address() const { return address_; }
     bool fullScreen() const { return fullScreen_; }
+
+    // Esc while the engine shows a dialog over the page: nothing without one;
+    // with one, true when the dialog was dismissed now, false when the key goes
+    // on to the dialog (which closes on it).
+    std::optional<bool> EscapeDialog();
+    // Tab in a dialog over the page: its next (previous) field, after the last
+    // the first; false without a dialog.
+    bool MoveFocusInDialog(bool backwards);
+
+    // The Tab key being handled now goes on to the page.
+    void NoteTabForPage();
+    // Whether the key being handled now is that Tab coming back: the engine
+    // hands a key back to the window when the page leaves it unhandled, and a
+    // Tab that took the focus out of the page comes back so, after the focus
+    // has moved. The page sees it once more and lets it go, so that its next
+    // key is its own again.
+    bool TakeBackTab();
 
     // Zoom of text for the five FontSize steps, 0 smallest to 4 largest.
     static double TextZoomFor(int fontSize);
@@ -38,6 +72,7 @@ private:
     std::string address_;
     bool fullScreen_ = false;
     FullScreenChanged onFullScreen_;
+    std::optional<guint32> tabForPage_;  // the time of the Tab gone on to the page
 };
 
 }  // namespace vantelo

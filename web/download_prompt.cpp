@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-#include "app/gobject_ref.h"
+#include "base/gobject_ref.h"
+#include "platform/screen_geometry.h"
 #include "web/desktop_language.h"
 
 namespace vantelo {
@@ -224,8 +225,8 @@ gboolean OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointe
     if (GtkWindow* launcher = LauncherWindowFor(download); launcher && gtk_widget_get_window(GTK_WIDGET(launcher))) {
         GdkRectangle over;
         gdk_window_get_frame_extents(gtk_widget_get_window(GTK_WIDGET(launcher)), &over);
-        gtk_window_move(GTK_WINDOW(chooser), std::max(0, over.x + (over.width - kWidth) / 2),
-                        std::max(0, over.y + (over.height - kHeight) / 2));
+        gtk_window_move(GTK_WINDOW(chooser), std::max(0, over.x + CentredOrigin(over.width, kWidth)),
+                        std::max(0, over.y + CentredOrigin(over.height, kHeight)));
     }
     return TRUE;  // the destination comes when the user answers
 }

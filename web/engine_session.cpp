@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/gobject_ref.h"
+#include "base/gobject_ref.h"
 #include "web/page_sandbox.h"
 
 namespace vantelo {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "base/utf8_cut.h"
+
 namespace vantelo {
 
 std::string EscapeHtml(std::string_view text) {
@@ -140,9 +142,7 @@ std::string ReasonForEndedPage(UiLanguage language, WebKitWebProcessTerminationR
 // still goes to the whole address.
 std::string ShownAddress(std::string_view address) {
     if (address.size() <= kMostShownAddressBytes) return std::string(address);
-    std::size_t cut = kMostShownAddressBytes;
-    while (cut > 0 && (static_cast<unsigned char>(address[cut]) & 0xC0) == 0x80) --cut;  // whole characters only
-    return std::string(address.substr(0, cut)) + "\xE2\x80\xA6";  // …
+    return std::string(address.substr(0, WholeCharactersWithin(address, kMostShownAddressBytes))) + "\xE2\x80\xA6";  // …
 }
 
 std::string ErrorPageHtml(UiLanguage language, std::string_view address, std::string_view reason) {

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/gobject_ref.h"
+#include "base/gobject_ref.h"
+#include "base/wrap_around.h"
 
 namespace vantelo {
 namespace {
@@ -134,7 +135,7 @@ bool MoveFocusInPageDialog(WebKitWebView* view, bool backwards) {
     if (at == fields.end()) next = backwards ? fields.size() - 1 : 0;
     else {
         const std::size_t i = static_cast<std::size_t>(at - fields.begin());
-        next = backwards ? (i + fields.size() - 1) % fields.size() : (i + 1) % fields.size();
+        next = StepAround(i, fields.size(), backwards);
     }
     gtk_widget_grab_focus(fields[next]);
     return true;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "web/error_page.h"
+#include "web/workarounds/cut_off_secure_start.h"
 
 namespace vantelo {
 
@@ -18,7 +19,7 @@ namespace {
 struct Recovery {
     CrashAllowance crashes;
     std::string committed;   // the address of the page shown last
-    std::string askedAgain;  // the address last asked for again after a cut-off start
+    CutOffSecureStart cutOff;
 };
 
 constexpr const char* kRecoveryKey = "vantelo-page-recovery";
@@ -46,20 +47,14 @@ gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GE
     const char* current = webkit_web_view_get_uri(view);
     const std::string now = current ? current : "";
     if (now != address && now != recovery.committed) return TRUE;
-    // The network layer sometimes ends a page's start as "cancelled" with
-    // nobody having cancelled it: a click on a link to a site whose
-    // certificate is refused now and then ends so, without the certificate's
-    // reasons. Asked for once more, the page gets its real answer.
-    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-        if (event == WEBKIT_LOAD_STARTED && recovery.askedAgain != address) {
-            recovery.askedAgain = address;
-            webkit_web_view_load_uri(view, address.c_str());
+    switch (recovery.cutOff.OnFailure(view, event, address, error)) {
+        case CutOffSecureStart::Outcome::AskedAgain:
             return TRUE;
-        }
-        if (g_str_has_prefix(address.c_str(), "https:")) {
+        case CutOffSecureStart::Outcome::SecureRefused:
             ShowErrorPage(view, address, ReasonForCutOffSecureLoad(DesktopLanguage()));
             return TRUE;
-        }
+        case CutOffSecureStart::Outcome::NotCutOff:
+            break;
     }
     ShowErrorPage(view, address, ReasonForLoadError(DesktopLanguage(), error));
     return TRUE;
@@ -70,7 +65,7 @@ void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
     if (event != WEBKIT_LOAD_COMMITTED) return;
     const char* uri = webkit_web_view_get_uri(view);
     recovery.committed = uri ? uri : "";
-    recovery.askedAgain.clear();
+    recovery.cutOff.Committed();
 }
 
 gboolean OnCertificateRefused(WebKitWebView* view, gchar* address, GTlsCertificate*, GTlsCertificateFlags flags, gpointer) {

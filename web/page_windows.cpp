@@ -4,17 +4,21 @@
 #include <memory>
 #include <vector>
 
-#include "app/gobject_ref.h"
-#include "app/window_frame.h"
-#include "web/page_dialogs.h"
-#include "web/page_recovery.h"
+#include "base/gobject_ref.h"
+#include "platform/monitor.h"
+#include "platform/window_frame.h"
 
 namespace vantelo {
 namespace {
 
-constexpr int kLauncherWidth = 752, kLauncherHeight = 486;
 constexpr int kEnginesSmallest = 100;
 constexpr const char* kOpenerKey = "vantelo-opener-window";
+
+// What every view of one family of windows is made with.
+struct NewWindows {
+    ViewWiring wire;
+    Size atLeast;
+};
 
 std::vector<GtkWidget*>& PageWindows() {
     static std::vector<GtkWidget*> windows;
@@ -46,26 +50,21 @@ void OnTitleChanged(WebKitWebView* view, GParamSpec*, gpointer window) {
     gtk_window_set_title(GTK_WINDOW(window), title && *title ? title : "");
 }
 
-// The work area of the monitor that shows `opener` (the first monitor without one).
-GdkRectangle WorkAreaOf(GtkWidget* opener) {
-    GdkDisplay* display = gdk_display_get_default();
-    GdkMonitor* monitor = nullptr;
-    if (opener && gtk_widget_get_window(opener))
-        monitor = gdk_display_get_monitor_at_window(display, gtk_widget_get_window(opener));
-    if (!monitor) monitor = gdk_display_get_primary_monitor(display);
-    if (!monitor) monitor = gdk_display_get_monitor(display, 0);
-    GdkRectangle area{0, 0, kLauncherWidth, kLauncherHeight};
-    if (monitor) gdk_monitor_get_workarea(monitor, &area);
+// The work area of the monitor that shows `opener` (the primary one without one).
+GdkRectangle WorkAreaOf(GtkWidget* opener, Size atLeast) {
+    GdkRectangle area{0, 0, atLeast.width, atLeast.height};
+    if (GdkMonitor* monitor = MonitorShowing(opener)) gdk_monitor_get_workarea(monitor, &area);
     return area;
 }
 
-void OnReadyToShow(WebKitWebView* view, gpointer) {
+void OnReadyToShow(WebKitWebView* view, gpointer data) {
+    const auto* windows = static_cast<const NewWindows*>(data);
     auto* openerRef = static_cast<GWeakRef*>(g_object_get_data(G_OBJECT(view), kOpenerKey));
     auto opener = GObjectRef<GtkWidget>::Adopt(openerRef ? static_cast<GtkWidget*>(g_weak_ref_get(openerRef)) : nullptr);
     GdkRectangle asked{};
     webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &asked);
-    const GdkRectangle area = WorkAreaOf(opener.get());
-    const GdkRectangle size = PageWindowSize(asked.width, asked.height, area);
+    const GdkRectangle area = WorkAreaOf(opener.get(), windows->atLeast);
+    const GdkRectangle size = PageWindowSize(asked.width, asked.height, area, windows->atLeast);
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_gravity(GTK_WINDOW(window), GDK_GRAVITY_NORTH_WEST);
@@ -78,8 +77,8 @@ void OnReadyToShow(WebKitWebView* view, gpointer) {
     const int device = std::max(1, backend->DeviceScale(GTK_WINDOW(window)));  // the frame is in device pixels
     if (backend->CanPlace())
         gtk_window_move(GTK_WINDOW(window),
-                        area.x + (area.width - size.width - (frame.left + frame.right) / device) / 2,
-                        area.y + (area.height - size.height - (frame.top + frame.bottom) / device) / 2);
+                        area.x + CentredOrigin(area.width, size.width + (frame.left + frame.right) / device),
+                        area.y + CentredOrigin(area.height, size.height + (frame.top + frame.bottom) / device));
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     StopWaiting(GTK_WIDGET(view));
     g_signal_connect(view, "notify::title", G_CALLBACK(OnTitleChanged), window);
@@ -96,7 +95,8 @@ void OnClose(WebKitWebView* view, gpointer) {
     else gtk_widget_destroy(GTK_WIDGET(view));
 }
 
-GtkWidget* OnCreate(WebKitWebView* opener, WebKitNavigationAction*, gpointer) {
+GtkWidget* OnCreate(WebKitWebView* opener, WebKitNavigationAction*, gpointer data) {
+    const auto* windows = static_cast<const NewWindows*>(data);
     GtkWidget* view = webkit_web_view_new_with_related_view(opener);
     WaitingViews().push_back(GObjectRef<GtkWidget>::Retain(view));
     webkit_web_view_set_settings(WEBKIT_WEB_VIEW(view), webkit_web_view_get_settings(opener));
@@ -107,33 +107,31 @@ GtkWidget* OnCreate(WebKitWebView* opener, WebKitNavigationAction*, gpointer) {
         g_weak_ref_clear(static_cast<GWeakRef*>(ref));
         g_free(ref);
     });
-    AllowNewWindows(WEBKIT_WEB_VIEW(view));
-    GiveDialogsTheKeys(WEBKIT_WEB_VIEW(view));
-    RecoverFailedPages(WEBKIT_WEB_VIEW(view));
-    g_signal_connect(view, "ready-to-show", G_CALLBACK(OnReadyToShow), nullptr);
+    windows->wire(WEBKIT_WEB_VIEW(view), windows->atLeast);
+    g_signal_connect_data(view, "ready-to-show", G_CALLBACK(OnReadyToShow), new NewWindows(*windows),
+                          [](gpointer d, GClosure*) { delete static_cast<NewWindows*>(d); }, GConnectFlags{});
     g_signal_connect(view, "close", G_CALLBACK(OnClose), nullptr);
     return view;
 }
 
 }  // namespace
 
-GdkRectangle PageWindowSize(int askedWidth, int askedHeight, const GdkRectangle& workArea) {
+GdkRectangle PageWindowSize(int askedWidth, int askedHeight, const GdkRectangle& workArea, Size atLeast) {
     // A page that asked no size gets the engine's smallest window, 100 × 100.
     if (askedWidth <= kEnginesSmallest) askedWidth = 0;
     if (askedHeight <= kEnginesSmallest) askedHeight = 0;
     const int roomW = std::max(1, workArea.width), roomH = std::max(1, workArea.height);
-    const auto fallback = [](int room, int launcher) { return std::min(room, std::max(room * 4 / 5, launcher)); };
+    const auto fallback = [](int room, int least) { return std::min(room, std::max(room * 4 / 5, least)); };
     GdkRectangle size{0, 0, 0, 0};
-    size.width = askedWidth > 0 ? std::min(askedWidth, roomW) : fallback(roomW, kLauncherWidth);
-    size.height = askedHeight > 0 ? std::min(askedHeight, roomH) : fallback(roomH, kLauncherHeight);
+    size.width = askedWidth > 0 ? std::min(askedWidth, roomW) : fallback(roomW, atLeast.width);
+    size.height = askedHeight > 0 ? std::min(askedHeight, roomH) : fallback(roomH, atLeast.height);
     return size;
 }
 
-void AllowNewWindows(WebKitWebView* view) { g_signal_connect(view, "create", G_CALLBACK(OnCreate), nullptr); }
-
-int OpenPageWindowCount() { return static_cast<int>(PageWindows().size()); }
-
-int WaitingPageViewCount() { return static_cast<int>(WaitingViews().size()); }
+void AllowNewWindows(WebKitWebView* view, ViewWiring wire, Size atLeast) {
+    g_signal_connect_data(view, "create", G_CALLBACK(OnCreate), new NewWindows{wire, atLeast},
+                          [](gpointer d, GClosure*) { delete static_cast<NewWindows*>(d); }, GConnectFlags{});
+}
 
 void CloseAllPageWindows() {
     const std::vector<GtkWidget*> windows = PageWindows();

@@ -6,22 +6,24 @@
 // it, and the page's title.
 #include <webkit2/webkit2.h>
 
+#include "platform/screen_geometry.h"
+
 namespace vantelo {
 
-// Lets `view` open new windows; the engine's own rule still blocks pop-ups that
-// no click asked for.
-void AllowNewWindows(WebKitWebView* view);
+// How a view made for a page's window is set up: as the view that opened it
+// (browser_view.cpp), `atLeast` handed on.
+using ViewWiring = void (*)(WebKitWebView* view, Size atLeast);
+
+// Lets `view` open new windows, each view made for one set up by `wire`; the
+// engine's own rule still blocks pop-ups that no click asked for.
+void AllowNewWindows(WebKitWebView* view, ViewWiring wire, Size atLeast);
 
 // The inner size of a page's window: the size the page asked for (0, or the
 // engine's smallest window of 100, where it asked none), within the monitor's
-// work area; without one, four fifths of the
-// work area, yet no smaller than the launcher's own 752 × 486 where it fits.
-GdkRectangle PageWindowSize(int askedWidth, int askedHeight, const GdkRectangle& workArea);
+// work area; without one, four fifths of the work area, yet no smaller than
+// `atLeast` (the launcher's own outer size) where it fits.
+GdkRectangle PageWindowSize(int askedWidth, int askedHeight, const GdkRectangle& workArea, Size atLeast);
 
-// How many such windows are open now.
-int OpenPageWindowCount();
-// How many views made for such windows have not shown yet.
-int WaitingPageViewCount();
 // Closes every one of them, and frees the views made for windows that never
 // showed; done when MainWindow goes.
 void CloseAllPageWindows();

@@ -9,14 +9,16 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/controls.h"
-#include "app/shell.h"
+#include "app/main_window_description.h"
 #include "tests/support/content_server.h"
 #include "tests/support/desktop.h"
 #include "tests/support/page.h"
 #include "tests/support/recording_browser.h"
 #include "tests/support/scripted_server.h"
 #include "web/browser_view.h"
+#include "window/controls.h"
+#include "window/live_window.h"
+#include "window/shell.h"
 
 namespace vantelo::test {
 namespace {

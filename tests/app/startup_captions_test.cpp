@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "app/controls.h"
-#include "app/shell.h"
+#include "app/main_window_description.h"
 #include "tests/support/content_server.h"
 #include "tests/support/desktop.h"
 #include "tests/support/scripted_server.h"
+#include "window/controls.h"
+#include "window/live_window.h"
+#include "window/shell.h"
 
 namespace vantelo::test {
 namespace {

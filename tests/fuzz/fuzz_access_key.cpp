@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/access_key.h"
+#include "window/access_key.h"
 
 // The mnemonic form never grows past twice the caption, and the key is a lower-case letter or digit.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

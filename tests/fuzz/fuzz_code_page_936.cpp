@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "remote/code_page_936.h"
+#include "base/code_page_936.h"
 
 // Whatever the bytes of a text (which ends at its first zero byte), the result
 // is valid UTF-8, and never empty for a text that is not.

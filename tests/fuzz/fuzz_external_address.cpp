@@ -3,7 +3,7 @@
 #include <strings.h>
 #include <string>
 
-#include "web/external_address.h"
+#include "platform/external_address.h"
 
 // Nothing but an http or https address is ever handed to the desktop.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

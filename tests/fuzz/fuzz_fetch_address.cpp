@@ -8,6 +8,8 @@
 // Only http and https addresses pass.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string address(reinterpret_cast<const char*>(data), size);
-    if (vantelo::IsFetchableAddress(address.c_str()) && strncasecmp(address.c_str(), "http", 4) != 0) std::abort();
+    vantelo::ParsedAddress url(curl_url());
+    if (url && vantelo::ParseFetchAddress(address.c_str(), url.get()) && strncasecmp(address.c_str(), "http", 4) != 0)
+        std::abort();
     return 0;
 }

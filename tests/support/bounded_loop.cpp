@@ -2,7 +2,7 @@
 
 #include <gtk/gtk.h>
 
-#include "app/shell.h"
+#include "window/shell.h"
 
 namespace vantelo::test {
 

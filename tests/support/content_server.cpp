@@ -1,5 +1,7 @@
-#include "tests/support/tcp_sockets.h"
+#include "tests/support/child_process.h"
 #include "tests/support/content_server.h"
+#include "tests/support/files.h"
+#include "tests/support/tcp_sockets.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -51,18 +53,7 @@ void ContentServer::Start() {
          << "  server {\n    listen 127.0.0.1:" << port_ << ";\n    root " << dir_ << "/root;\n"
          << "    index index.html;\n" << extraConfig_ << "\n  }\n}\n";
     conf.close();
-    const pid_t test = getpid();
-    pid_ = fork();
-    if (pid_ == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);  // ends with the test, even one killed mid-run
-        if (getppid() != test) _exit(1);
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execl("/usr/sbin/nginx", "nginx", "-p", dir_.c_str(), "-c", (dir_ + "/nginx.conf").c_str(), "-e",
-              (dir_ + "/error.log").c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    pid_ = StartChild({"/usr/sbin/nginx", "-p", dir_, "-c", dir_ + "/nginx.conf", "-e", dir_ + "/error.log"});
     for (int i = 0; i < 500 && !LoopbackListening(port_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (!LoopbackListening(port_)) throw std::runtime_error("nginx did not start");
 }
@@ -84,10 +75,7 @@ void ContentServer::PutSampleContent() {
     const fs::path sample = fs::path(VANTELO_SOURCE_DIR) / "scripts" / "sample-content";
     for (const auto& entry : fs::recursive_directory_iterator(sample)) {
         if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        Put("/" + fs::relative(entry.path(), sample).generic_string(), bytes.str());
+        Put("/" + fs::relative(entry.path(), sample).generic_string(), ReadWholeFile(entry.path()));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "tests/support/desktop.h"
+#include "tests/support/child_process.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -15,8 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/input_order.h"
-#include "app/shell.h"
+#include "window/shell.h"
 
 namespace vantelo::test {
 namespace {
@@ -43,11 +43,6 @@ Processes& Running() {
 // In a child just forked: ends it with the test, even one killed mid-run. The
 // signal follows the thread that forked, so the desktop is started from the
 // test's main thread, which lives as long as the test.
-void EndWithTheTest(pid_t test) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != test) _exit(1);  // the test ended before the line above
-}
-
 Display* InputDisplay() {
     static Display* display = XOpenDisplay(Running().display.c_str());
     return display;
@@ -95,14 +90,11 @@ pid_t StartSessionBus() {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("pipe");
     const std::string fd = "--print-address=" + std::to_string(fds[1]);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        freopen("/dev/null", "w", stderr);
-        execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile", fd.c_str(),
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    ChildOptions options;
+    options.output = "";
+    options.endsWithTest = false;
+    options.beforeStart = [&] { close(fds[0]); };
+    const pid_t pid = StartChild({"dbus-daemon", "--session", "--nofork", "--nopidfile", fd}, options);
     close(fds[1]);
     std::string address;
     char c;
@@ -124,16 +116,10 @@ void StartDesktop(const DesktopOptions& options) {
     if (pipe(fds) != 0) throw std::runtime_error("pipe");
     const std::string screen = std::to_string(options.width) + "x" + std::to_string(options.height) + "x24";
     const std::string fd = std::to_string(fds[1]);
-    const pid_t test = getpid();
-    p.xserver = fork();
-    if (p.xserver == 0) {
-        EndWithTheTest(test);
-        close(fds[0]);
-        freopen("/dev/null", "w", stderr);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-               "-noreset", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    ChildOptions xserver;
+    xserver.output = "";
+    xserver.beforeStart = [&] { close(fds[0]); };
+    p.xserver = StartChild({"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, xserver);
     close(fds[1]);
     char buffer[32] = {};
     ssize_t n = 0, got;
@@ -149,19 +135,14 @@ void StartDesktop(const DesktopOptions& options) {
     if (options.windowManager) {
         const WindowManagerRun& run = RunOf(options.which);
         if (run.sessionBus) p.sessionBus = StartSessionBus();
-        p.windowManager = fork();
-        if (p.windowManager == 0) {
-            EndWithTheTest(test);
-            freopen("/dev/null", "w", stderr);
-            freopen("/dev/null", "w", stdout);
+        ChildOptions manager;
+        manager.beforeStart = [] {
             setenv("QT_QPA_PLATFORM", "xcb", 1);  // kwin: the X server, not a Wayland display
             setenv("KWIN_COMPOSE", "N", 1);       // kwin: no compositing without a GPU
-            std::vector<char*> argv;
-            for (const char* a : run.argv) argv.push_back(const_cast<char*>(a));
-            argv.push_back(nullptr);
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
+        };
+        std::vector<std::string> argv;
+        for (const char* a : run.argv) if (a) argv.push_back(a);
+        p.windowManager = StartChild(argv, manager);
         Display* d = InputDisplay();
         for (int i = 0; i < run.readySeconds * 100 && !WindowManagerReady(d); ++i) usleep(10'000);
         if (!WindowManagerReady(d)) throw std::runtime_error(std::string(run.name) + " did not start");
@@ -191,14 +172,63 @@ void PumpFor(std::chrono::milliseconds time) {
 
 void WaitUntilNoButtonIsDown(Display* d);
 
+namespace {
+
+// A key of no meaning, put on the toolkit's queue for a window of the test's
+// own. The program holds a key back behind every key it is already holding,
+// so once this one is handled, so are all of those.
+constexpr guint16 kMarkerKeycode = 0;
+
+// The toolkit shows every key to its snoopers as it dispatches it, before it
+// looks for a widget to take it: the marker's window is never mapped, and so
+// takes no key itself.
+gint NoteMarker(GtkWidget*, GdkEventKey* event, gpointer seen) {
+    if (event->type == GDK_KEY_PRESS && event->keyval == GDK_KEY_VoidSymbol &&
+        event->hardware_keycode == kMarkerKeycode && event->send_event)
+        *static_cast<bool*>(seen) = true;
+    return FALSE;
+}
+
+}  // namespace
+
+void WaitForKeysHeldBack() {
+    // Only a process whose toolkit runs holds keys back (the launcher's own
+    // process, or a test that started the shell).
+    if (!gdk_display_get_default()) return;
+    static GtkWidget* target = [] {
+        GtkWidget* window = gtk_window_new(GTK_WINDOW_POPUP);
+        gtk_widget_realize(window);
+        return window;
+    }();
+    static bool seen = false;
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    static const guint snooper = gtk_key_snooper_install(NoteMarker, &seen);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    (void)snooper;
+    seen = false;
+    GdkEvent* marker = gdk_event_new(GDK_KEY_PRESS);
+    marker->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(target)));
+    marker->key.send_event = TRUE;
+    marker->key.time = GDK_CURRENT_TIME;
+    marker->key.keyval = GDK_KEY_VoidSymbol;
+    marker->key.hardware_keycode = kMarkerKeycode;
+    gdk_event_set_device(marker, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+    gdk_event_put(marker);
+    gdk_event_free(marker);
+    PumpUntil([] { return seen; }, std::chrono::seconds(5));
+}
+
 void SyncInput() {
     XSync(InputDisplay(), False);
     // A click is through the window manager once its release is taken.
     WaitUntilNoButtonIsDown(InputDisplay());
     GdkDisplay* gdk = gdk_display_get_default();
     if (gdk) gdk_display_sync(gdk);
-    // Everything the server sent is read now; it is handled once nothing waits.
-    PumpUntil([] { return !gdk_events_pending() && !HoldingInput(); }, std::chrono::seconds(5));
+    // Everything the server sent is read now; it is handled once nothing waits,
+    // neither in the toolkit's queue nor among the keys the program holds back
+    // for a press still on its way.
+    PumpUntil([] { return !gdk_events_pending(); }, std::chrono::seconds(5));
+    WaitForKeysHeldBack();
     PumpFor(std::chrono::milliseconds(30));
 }
 

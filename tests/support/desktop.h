@@ -49,6 +49,9 @@ void QueueClickOn(GtkWidget* widget);
 void QueueKey(guint keyval, int holdMs = 0, guint modifiers = 0);
 // Waits until the X server has every event sent so far and GTK has read them.
 void SyncInput();
+// Waits until the keys the program holds back (for a click still on its way
+// to it) have been handled.
+void WaitForKeysHeldBack();
 
 // The outer rectangle (frame included) of a mapped top-level window.
 GdkRectangle OuterRectangle(GtkWidget* window);

@@ -1,6 +1,10 @@
 #include "tests/support/launched_program.h"
 
+#include "tests/support/child_process.h"
+#include "tests/support/files.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -14,20 +18,19 @@ namespace vantelo::test {
 LaunchedProgram::LaunchedProgram(const Environment& environment, bool sessionBus) {
     static int count = 0;
     errors_ = "/tmp/vantelo-launched-" + std::to_string(getpid()) + "-" + std::to_string(++count) + ".err";
-    pid_ = fork();
-    if (pid_ == 0) {
-        const int err = open(errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(err, 2);
+    ChildOptions options;
+    options.output = "";
+    options.errors = errors_;
+    options.endsWithTest = false;
+    options.beforeStart = [&environment] {
         for (const auto& [name, value] : environment) {
             if (value) setenv(name.c_str(), value->c_str(), 1);
             else unsetenv(name.c_str());
         }
-        if (sessionBus)
-            execlp("dbus-run-session", "dbus-run-session", "--", VANTELO_BINARY, static_cast<char*>(nullptr));
-        else
-            execl(VANTELO_BINARY, VANTELO_BINARY, static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    };
+    pid_ = StartChild(sessionBus ? std::vector<std::string>{"dbus-run-session", "--", VANTELO_BINARY}
+                                 : std::vector<std::string>{VANTELO_BINARY},
+                      options);
 }
 
 LaunchedProgram::~LaunchedProgram() {
@@ -59,11 +62,19 @@ int LaunchedProgram::WaitForExit(int seconds) {
     return status_;
 }
 
-std::string LaunchedProgram::Errors() const {
-    std::ifstream in(errors_);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+std::string LaunchedProgram::Errors() const { return ReadWholeFile(errors_); }
+
+void ExpectNoToolkitWarnings(const std::string& errors, const char* allowed) {
+    std::istringstream lines(errors);
+    for (std::string line; std::getline(lines, line);) {
+        if (allowed && line.find(allowed) != std::string::npos) continue;
+        if (line.find("(WebKitWebProcess:") != std::string::npos &&
+            (line.find("The connection is closed") != std::string::npos ||
+             line.find("Can't connect to a11y bus") != std::string::npos))
+            continue;
+        EXPECT_EQ(line.find("CRITICAL"), std::string::npos) << line;
+        EXPECT_EQ(line.find("WARNING"), std::string::npos) << line;
+    }
 }
 
 }  // namespace vantelo::test

@@ -37,4 +37,18 @@ private:
     std::string errors_;
 };
 
+// No GLib warning or critical in a launched program's standard error
+// (`errors`), apart from lines naming `allowed` (the session's, not the
+// program's) and two of the engine's page process that say nothing of the
+// program:
+// - the page process losing its bus connections ("The connection is closed")
+//   as the program ends before that process has finished starting: the tests
+//   end the program as soon as its window shows;
+// - the sandboxed page process finding no accessibility bus ("Can't connect
+//   to a11y bus"): the engine gives every page process in its sandbox the
+//   address of a proxy for the desktop's accessibility bus, and runs that
+//   proxy only where the desktop has such a bus, which the test desktops do
+//   not (WebKitGTK 2.50.6).
+void ExpectNoToolkitWarnings(const std::string& errors, const char* allowed = nullptr);
+
 }  // namespace vantelo::test

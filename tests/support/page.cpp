@@ -2,10 +2,12 @@
 
 #include <cstdio>
 
-#include "app/controls.h"
-#include "app/shell.h"
+#include "app/main_window_description.h"
 #include "tests/support/desktop.h"
 #include "web/browser_view.h"
+#include "window/controls.h"
+#include "window/live_window.h"
+#include "window/shell.h"
 
 namespace vantelo::test {
 
@@ -84,6 +86,21 @@ std::string FocusedControl() {
 
 bool WaitForTitle(WebKitWebView* view, const std::string& title, int seconds) {
     return PumpUntil([&] { return Title(view) == title; }, std::chrono::seconds(seconds));
+}
+
+int OpenPageWindowCount() {
+    LiveWindow* live = CurrentWindow();
+    GList* windows = gtk_window_list_toplevels();
+    int count = 0;
+    for (GList* l = windows; l; l = l->next) {
+        GtkWidget* window = GTK_WIDGET(l->data);
+        if ((live && window == live->window) || gtk_window_get_window_type(GTK_WINDOW(window)) != GTK_WINDOW_TOPLEVEL)
+            continue;
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
+        if (child && WEBKIT_IS_WEB_VIEW(child)) ++count;
+    }
+    g_list_free(windows);
+    return count;
 }
 
 }  // namespace vantelo::test

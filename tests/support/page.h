@@ -28,4 +28,8 @@ void ClickElement(WebKitWebView* view, const std::string& id);
 // focus lies deeper inside it (in a page), "" for none.
 std::string FocusedControl();
 
+// The windows pages have opened that are open now: top-level windows of the
+// program's own, other than MainWindow, that hold an engine view.
+int OpenPageWindowCount();
+
 }  // namespace vantelo::test

@@ -5,8 +5,10 @@
 #include <array>
 #include <utility>
 
-#include "app/shell.h"
+#include "app/main_window_description.h"
 #include "tests/support/desktop.h"
+#include "window/live_window.h"
+#include "window/shell.h"
 
 namespace vantelo::test {
 namespace {

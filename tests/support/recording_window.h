@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/window_description.h"
+#include "window/window_records.h"
 
 namespace vantelo::test {
 

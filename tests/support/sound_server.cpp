@@ -1,4 +1,5 @@
 #include "tests/support/sound_server.h"
+#include "tests/support/child_process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -28,16 +29,9 @@ std::string Run(const char* command) {
 }  // namespace
 
 SoundServer::SoundServer() {
-    pid_ = fork();
-    if (pid_ == 0) {
-        int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execlp("pulseaudio", "pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--disallow-exit",
-               "--use-pid-file=no", "--load=module-null-sink sink_name=vantelo_null", "--load=module-native-protocol-unix",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    pid_ = StartChild({"pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--disallow-exit",
+                       "--use-pid-file=no", "--load=module-null-sink sink_name=vantelo_null",
+                       "--load=module-native-protocol-unix"});
     if (pid_ < 0) throw std::runtime_error("fork");
     for (int i = 0; i < 200; ++i) {
         if (Run("pactl list short sinks 2>/dev/null").find("vantelo_null") != std::string::npos) return;

@@ -1,8 +1,12 @@
 // Every test process: its own home for the engine's data, no accessibility bus
-// to look for, and any GLib warning or critical from the program fails the test.
+// to look for, any GLib warning or critical from the program fails the test,
+// and running out of memory ends it as it ends the program.
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+
+#include "base/out_of_memory.h"
+#include "window/shell.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
@@ -21,6 +25,7 @@ int main(int argc, char** argv) {
     setenv("GDK_BACKEND", "x11", 1);
     unsetenv("http_proxy");
     unsetenv("https_proxy");
+    vantelo::SetOutOfMemoryHandler(vantelo::ReportOutOfMemory);
     g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_FATAL_MASK | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING));
     return RUN_ALL_TESTS();
 }

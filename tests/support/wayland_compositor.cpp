@@ -1,4 +1,5 @@
 #include "tests/support/wayland_compositor.h"
+#include "tests/support/child_process.h"
 
 #include <glib.h>
 #include <signal.h>
@@ -35,20 +36,15 @@ WaylandCompositor::WaylandCompositor(CompositorKind kind) {
             args.push_back("--backend=x11-backend.so");
         }
     }
-    pid_ = fork();
-    if (pid_ == 0) {
-        setpgid(0, 0);
-        freopen("/dev/null", "w", stdout);
-        freopen(kind == CompositorKind::MutterWithXwayland ? log_.c_str() : "/dev/null", "w", stderr);
+    ChildOptions options;
+    options.endsWithTest = false;
+    options.ownGroup = true;
+    if (kind == CompositorKind::MutterWithXwayland) options.errors = log_;
+    options.beforeStart = [kind] {
         unsetenv("WAYLAND_DISPLAY");
         if (kind != CompositorKind::WestonNestedInX) unsetenv("DISPLAY");
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    setpgid(pid_, pid_);
+    };
+    pid_ = StartChild(args, options);
     const std::string socket = runtime + "/" + socket_;
     for (int i = 0; i < 2000 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (!fs::exists(socket)) throw std::runtime_error("the compositor did not start: " + Log());

@@ -8,11 +8,14 @@
 #include <sstream>
 #include <string>
 
-#include "app/shell.h"
+#include "app/main_window_description.h"
 #include "tests/support/content_server.h"
 #include "tests/support/desktop.h"
+#include "tests/support/files.h"
 #include "tests/support/page.h"
 #include "tests/support/sound_server.h"
+#include "window/live_window.h"
+#include "window/shell.h"
 
 namespace vantelo::test {
 namespace {
@@ -25,13 +28,6 @@ struct Start {
 
 void PrintTo(const Start& s, std::ostream* os) { *os << s.name; }
 
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class Autoplay : public ::testing::TestWithParam<Start> {};
 
 TEST_P(Autoplay, PlaysWithSoundWithoutAClick) {
@@ -43,7 +39,7 @@ TEST_P(Autoplay, PlaysWithSoundWithoutAClick) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     SoundServer sound;
     ContentServer server;
-    server.Put("/episode.mp4", Read(clip));
+    server.Put("/episode.mp4", ReadWholeFile(clip));
     server.Put("/index.html", std::string("<html><head><title>Home</title></head><body>") + start.video +
                               "<script>var refused = '', v = document.getElementById('v');\n" + start.script +
                               "</script></body></html>");

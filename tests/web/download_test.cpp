@@ -10,14 +10,16 @@
 #include <string>
 #include <thread>
 
-#include "app/controls.h"
-#include "app/gobject_ref.h"
-#include "app/shell.h"
+#include "base/gobject_ref.h"
 #include "tests/support/content_server.h"
 #include "tests/support/desktop.h"
+#include "tests/support/files.h"
 #include "tests/support/page.h"
 #include "tests/support/scripted_server.h"
 #include "web/download_prompt.h"
+#include "window/controls.h"
+#include "window/live_window.h"
+#include "window/shell.h"
 
 namespace vantelo::test {
 namespace fs = std::filesystem;
@@ -91,10 +93,7 @@ TEST_F(Downloads, APromptAsksWhereAndAcceptingSavesTheWholeFileAndSaysSo) {
     const std::string saved = folder + "/第1集.bin";
     ASSERT_TRUE(PumpUntil([&] { return TextsOf(DownloadWindow()).find("下载完成") != std::string::npos; }))
         << TextsOf(DownloadWindow());
-    std::ifstream in(saved, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    EXPECT_EQ(bytes.str(), episode);
+    EXPECT_EQ(ReadWholeFile(saved), episode);
     const std::string texts = TextsOf(DownloadWindow());
     EXPECT_NE(texts.find("第1集.bin"), std::string::npos) << texts;
     EXPECT_NE(texts.find("打开文件夹"), std::string::npos) << texts;

@@ -2,11 +2,12 @@
 // no longer: the shell lets go of it after the window and its views are gone.
 #include <gtest/gtest.h>
 
-#include "app/shell.h"
+#include "app/main_window_description.h"
 #include "tests/support/content_server.h"
 #include "tests/support/desktop.h"
 #include "tests/support/page.h"
 #include "web/engine_session.h"
+#include "window/shell.h"
 
 namespace vantelo::test {
 namespace {

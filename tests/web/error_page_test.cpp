@@ -13,11 +13,12 @@
 #include <set>
 #include <string>
 
-#include "app/controls.h"
-#include "app/shell.h"
 #include "tests/support/content_server.h"
 #include "tests/support/desktop.h"
 #include "tests/support/page.h"
+#include "window/controls.h"
+#include "window/live_window.h"
+#include "window/shell.h"
 
 namespace vantelo::test {
 namespace {

@@ -10,10 +10,13 @@
 #include <sstream>
 #include <string>
 
-#include "app/shell.h"
+#include "app/main_window_description.h"
 #include "tests/support/content_server.h"
 #include "tests/support/desktop.h"
+#include "tests/support/files.h"
 #include "tests/support/page.h"
+#include "window/live_window.h"
+#include "window/shell.h"
 
 namespace vantelo::test {
 namespace {
@@ -34,13 +37,6 @@ struct Clip {
 
 void PrintTo(const Clip& c, std::ostream* os) { *os << c.name; }
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 const fs::path kPlayers = fs::path(VANTELO_SOURCE_DIR) / "tests/web/players/node_modules";
 
 class Media : public ::testing::TestWithParam<Clip> {};
@@ -56,12 +52,12 @@ TEST_P(Media, PlaysInTheBox) {
     ContentServer server;
     for (const auto& entry : fs::recursive_directory_iterator(made))
         if (entry.is_regular_file())
-            server.Put("/" + std::string(clip.folder) + "/" + fs::relative(entry.path(), made).string(), Read(entry.path()));
+            server.Put("/" + std::string(clip.folder) + "/" + fs::relative(entry.path(), made).string(), ReadWholeFile(entry.path()));
     std::string head;
     if (*clip.player) {
         const fs::path player = kPlayers / clip.player;
         ASSERT_TRUE(fs::exists(player)) << player << " is missing: scripts/test installs the players (npm ci in tests/web/players)";
-        server.Put("/player.js", Read(player));
+        server.Put("/player.js", ReadWholeFile(player));
         head = "<script src='/player.js'></script>";
     }
     server.Put("/index.html", "<html><head><title>Home</title>" + head + "</head><body>"

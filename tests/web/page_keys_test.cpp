@@ -6,12 +6,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/controls.h"
-#include "app/shell.h"
 #include "tests/support/content_server.h"
 #include "tests/support/desktop.h"
 #include "tests/support/page.h"
 #include "web/page_dialogs.h"
+#include "window/controls.h"
+#include "window/live_window.h"
+#include "window/shell.h"
 
 namespace vantelo::test {
 namespace {

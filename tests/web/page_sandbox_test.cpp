@@ -10,26 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "app/shell.h"
+#include "app/main_window_description.h"
 #include "tests/support/content_server.h"
 #include "tests/support/desktop.h"
+#include "tests/support/files.h"
 #include "tests/support/page.h"
+#include "window/shell.h"
 
 namespace vantelo::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const std::string& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 pid_t ParentOf(pid_t pid) {
     // The fields after the command's name, which may hold blanks: state, then the parent.
-    const std::string stat = ReadAll("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
     const std::size_t close = stat.rfind(')');
     if (close == std::string::npos) return 0;
     std::istringstream fields(stat.substr(close + 1));
@@ -54,7 +49,7 @@ std::vector<pid_t> PageProcesses() {
         const std::string name = entry.path().filename();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
         const pid_t pid = std::stoi(name);
-        if (ReadAll("/proc/" + name + "/comm").starts_with("WebKitWebProces") && DescendsFromUs(pid))
+        if (ReadWholeFile("/proc/" + name + "/comm").starts_with("WebKitWebProces") && DescendsFromUs(pid))
             found.push_back(pid);
     }
     return found;

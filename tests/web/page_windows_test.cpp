@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/controls.h"
-#include "app/shell.h"
+#include "app/main_window_description.h"
 #include "tests/support/content_server.h"
 #include "tests/support/desktop.h"
 #include "tests/support/page.h"
 #include "web/page_windows.h"
+#include "window/controls.h"
+#include "window/live_window.h"
+#include "window/shell.h"
 
 namespace vantelo::test {
 namespace {
@@ -60,7 +62,8 @@ TEST_P(PageWindows, HaveTheAskedOrADefaultSizeCentredOnTheLaunchersMonitorAndThe
     GdkRectangle area;
     gdk_monitor_get_workarea(gdk_display_get_monitor_at_window(gdk_display_get_default(),
                                                                gtk_widget_get_window(CurrentWindow()->window)), &area);
-    const GdkRectangle expected = PageWindowSize(opening.width, opening.height, area);
+    const WindowRecord& launcher = MainWindowDescription().window;
+    const GdkRectangle expected = PageWindowSize(opening.width, opening.height, area, Size{launcher.width, launcher.height});
     int width = 0, height = 0;
     gtk_window_get_size(GTK_WINDOW(window), &width, &height);
     EXPECT_EQ(width, expected.width);
@@ -90,9 +93,23 @@ TEST(PageWindowViews, AWindowClosedBeforeItShowsLeavesNoViewBehind) {
     server.Put("/episode.html", HtmlPage("episode"));
     server.Start();
     ASSERT_TRUE(LoadLauncherShowing("Home"));
+    // Every view the page closes is watched from the moment the engine asks for
+    // its close until it is freed.
+    static int closed = 0, freed = 0;
+    const guint close = g_signal_lookup("close", WEBKIT_TYPE_WEB_VIEW);
+    const gulong hook = g_signal_add_emission_hook(
+        close, 0,
+        [](GSignalInvocationHint*, guint, const GValue* params, gpointer) -> gboolean {
+            ++closed;
+            g_object_weak_ref(G_OBJECT(g_value_get_object(&params[0])), [](gpointer, GObject*) { ++freed; }, nullptr);
+            return TRUE;
+        },
+        nullptr, nullptr);
     ClickWidget(FindControl("超文本浏览框1")->widget);
     ASSERT_TRUE(WaitForTitle(BoxView(), "closed"));
-    EXPECT_TRUE(PumpUntil([] { return WaitingPageViewCount() == 0 && OpenPageWindowCount() == 0; }));
+    EXPECT_TRUE(PumpUntil([] { return closed == 1 && freed == 1 && OpenPageWindowCount() == 0; }))
+        << closed << " closed, " << freed << " freed, " << OpenPageWindowCount() << " page windows";
+    g_signal_remove_emission_hook(close, hook);
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <array>
 #include <string>
 
-#include "app/controls.h"
-#include "app/shell.h"
+#include "app/main_window_description.h"
 #include "tests/support/desktop.h"
+#include "window/controls.h"
+#include "window/live_window.h"
+#include "window/shell.h"
 
 namespace vantelo::test {
 namespace {

@@ -4,12 +4,13 @@
 
 #include <string>
 
-#include "app/client_area.h"
-#include "app/controls.h"
-#include "app/fixed_size_label.h"
-#include "app/shell.h"
 #include "tests/support/desktop.h"
 #include "tests/support/recording_window.h"
+#include "window/client_area.h"
+#include "window/controls.h"
+#include "window/fixed_size_label.h"
+#include "window/live_window.h"
+#include "window/shell.h"
 
 namespace vantelo::test {
 namespace {

@@ -15,13 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "app/client_area.h"
-#include "app/controls.h"
-#include "app/shell.h"
-#include "app/window_placement.h"
+#include "app/main_window_description.h"
 #include "tests/support/content_server.h"
 #include "tests/support/desktop.h"
 #include "tests/support/page.h"
+#include "window/client_area.h"
+#include "window/controls.h"
+#include "window/live_window.h"
+#include "window/shell.h"
+#include "window/window_placement.h"
 
 namespace vantelo::test {
 namespace {

@@ -8,9 +8,10 @@
 #include <array>
 #include <string>
 
-#include "app/fatal_error.h"
-#include "app/shell.h"
+#include "app/main_window_description.h"
 #include "tests/support/desktop.h"
+#include "window/fatal_error.h"
+#include "window/shell.h"
 
 namespace vantelo::test {
 namespace {

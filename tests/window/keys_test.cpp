@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/controls.h"
-#include "app/shell.h"
 #include "tests/support/desktop.h"
 #include "tests/support/recording_window.h"
+#include "window/controls.h"
+#include "window/live_window.h"
+#include "window/shell.h"
 
 namespace vantelo::test {
 namespace {

@@ -2,11 +2,13 @@
 // stored order while events are held, the created handler run before the show.
 #include <gtest/gtest.h>
 
-#include "app/controls.h"
-#include "app/shell.h"
 #include "tests/support/bounded_loop.h"
 #include "tests/support/desktop.h"
 #include "tests/support/recording_window.h"
+#include "window/controls.h"
+#include "window/event_hold.h"
+#include "window/live_window.h"
+#include "window/shell.h"
 
 #include <X11/Xlib.h>  // last: its macros clash with names above
 #include <gdk/gdkx.h>
@@ -18,8 +20,16 @@ namespace {
 // control is made, and the window is still being built.
 struct DuringTheBuild {
     bool done = false;
-    int holdCount = -1;
+    bool handlersRan = true;
 };
+
+// Whether a handler raised now runs: not while events are held.
+bool HandlersRunNow() {
+    static bool ran;
+    ran = false;
+    RaiseEvent([] { ran = true; });
+    return ran;
+}
 
 gboolean ClickWhileBuilding(GSignalInvocationHint*, guint, const GValue* params, gpointer data) {
     auto* during = static_cast<DuringTheBuild*>(data);
@@ -30,7 +40,7 @@ gboolean ClickWhileBuilding(GSignalInvocationHint*, guint, const GValue* params,
         return TRUE;
     if (!gtk_widget_is_ancestor(GTK_WIDGET(g_value_get_object(&params[0])), live->window)) return TRUE;
     during->done = true;
-    during->holdCount = EventHoldCount();
+    during->handlersRan = HandlersRunNow();
     ClickButton(*first);
     ClickButton(*edition);
     return FALSE;  // once is enough
@@ -43,8 +53,8 @@ TEST(Load, ClicksDuringTheBuildReachNoHandlerAndAreNotReplayed) {
     g_signal_add_emission_hook(show, 0, ClickWhileBuilding, &during, nullptr);
     LoadRecordingWindow();
     ASSERT_TRUE(during.done);
-    EXPECT_EQ(during.holdCount, 1);
-    EXPECT_EQ(EventHoldCount(), 0);
+    EXPECT_FALSE(during.handlersRan);
+    EXPECT_TRUE(HandlersRunNow());
     PumpFor(std::chrono::milliseconds(200));
     EXPECT_EQ(HandlerLog(), std::vector<std::string>{"created"});
     // Once shown, clicks arrive (a busy machine may take a while to read them).

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.h"
-#include "app/shell.h"
 #include "tests/support/desktop.h"
 #include "tests/support/recording_window.h"
+#include "window/live_window.h"
+#include "window/main_window.h"
+#include "window/shell.h"
 
 namespace vantelo::test {
 namespace {

@@ -14,14 +14,17 @@
 #include <string>
 #include <vector>
 
-#include "app/control_font.h"
-#include "app/controls.h"
-#include "app/shell.h"
-#include "app/window_geometry.h"
-#include "remote/code_page_936.h"
+#include "app/main_window_description.h"
+#include "base/code_page_936.h"
 #include "tests/support/content_server.h"
 #include "tests/support/desktop.h"
+#include "tests/support/files.h"
 #include "web/browser_view.h"
+#include "window/control_font.h"
+#include "window/controls.h"
+#include "window/live_window.h"
+#include "window/shell.h"
+#include "window/window_geometry.h"
 
 namespace vantelo::test {
 namespace {
@@ -42,13 +45,6 @@ const FontCase kFontCases[] = {
     {"Cantarell11", "Cantarell 11", "Cantarell", 1.0},
     {"DebianDefaultLargeText", nullptr, "Sans", 1.5},
 };
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The label that shows a control's text.
 GtkLabel* TextLabelOf(Control* control) {
@@ -149,7 +145,7 @@ TEST_P(TextFit, EveryStoredTextAndSampleCaptionShowsWhole) {
     // The captions are the sample content's, as fetched at start.
     const fs::path captions = fs::path(VANTELO_SOURCE_DIR) / "scripts" / "sample-content" / "eyy";
     for (int n = 1; n <= 5; ++n) {
-        const std::string file = ReadFile(captions / (std::to_string(n) + ".txt"));
+        const std::string file = ReadWholeFile(captions / (std::to_string(n) + ".txt"));
         ASSERT_FALSE(file.empty());
         EXPECT_EQ(FindControl("按钮" + std::to_string(n))->caption, DecodeCodePage936(file.data(), file.size()));
     }

@@ -1,0 +1,275 @@
+#include "window/input_order.h"
+
+#include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <X11/extensions/XInput2.h>
+#include <gdk/gdkx.h>
+#endif
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <utility>
+
+#include "window/live_window.h"
+
+namespace vantelo {
+namespace {
+
+struct EventFree {
+    void operator()(GdkEvent* event) const { gdk_event_free(event); }
+};
+using HeldEvent = std::unique_ptr<GdkEvent, EventFree>;
+
+// Where an input stands in the display server's own order: the server reports
+// every key and button it takes, as it takes it, to whoever asks (raw input),
+// held back by no grab. Two inputs stamped with the same millisecond are told
+// apart this way.
+enum class InputKind { KeyDown, KeyUp, ButtonDown, ButtonUp };
+struct ServerInput {
+    std::uint64_t place;
+    InputKind kind;
+    unsigned detail;  // key code or button
+    guint32 stamp;
+};
+constexpr std::size_t kServerInputsKept = 4096;
+
+struct HeldKey {
+    HeldEvent event;
+    std::uint64_t place;  // 0: not known
+};
+
+struct InputOrder {
+    std::deque<HeldKey> heldKeys;  // in the order they came
+    std::deque<ServerInput> serverInputs;  // taken by the server, not yet matched
+    std::uint64_t nextPlace = 1;
+    int inputExtension = -1;
+    unsigned buttonsDown = 0;        // the pointer buttons whose press was dispatched and release not yet
+    guint check = 0;                 // the source that looks again while keys wait
+    int queuedRounds = 0;            // looks in a row that found other events queued
+};
+
+// A busy window (a page that paints, a video) always has events on their way,
+// so the wait for what is queued is bounded: after this many looks (a few
+// milliseconds each) only a press still held back keeps the keys waiting.
+constexpr int kMostQueuedRounds = 25;
+
+// Lives as long as the process: what it holds is dropped at the end of the run,
+// before the toolkit is gone, never by a destructor after main.
+InputOrder& Order() {
+    static InputOrder* order = new InputOrder();
+    return *order;
+}
+
+// Display server timestamps are milliseconds that wrap around.
+bool StampedBefore(guint32 a, guint32 b) { return static_cast<gint32>(a - b) < 0; }
+
+bool IsKey(const GdkEvent& event) { return event.type == GDK_KEY_PRESS || event.type == GDK_KEY_RELEASE; }
+
+bool IsPointer(const GdkEvent& event) {
+    switch (event.type) {
+        case GDK_MOTION_NOTIFY:
+        case GDK_BUTTON_PRESS:
+        case GDK_2BUTTON_PRESS:
+        case GDK_3BUTTON_PRESS:
+        case GDK_BUTTON_RELEASE:
+        case GDK_ENTER_NOTIFY:
+        case GDK_LEAVE_NOTIFY:
+        case GDK_SCROLL:
+            return true;
+        default:
+            return false;
+    }
+}
+
+unsigned ButtonBit(guint button) { return button >= 1 && button <= 3 ? 1u << (button - 1) : 0u; }
+
+GdkWindow* MainWindowOnScreen() {
+    LiveWindow* live = CurrentWindow();
+    if (!live || !live->window || !gtk_widget_get_realized(live->window)) return nullptr;
+    return gtk_widget_get_window(live->window);
+}
+
+bool ForMainWindow(const GdkEvent& event, GdkWindow* main) {
+    return main && event.any.window && gdk_window_get_toplevel(event.any.window) == main;
+}
+
+bool KindOf(const GdkEvent& event, InputKind* kind, unsigned* detail) {
+    switch (event.type) {
+        case GDK_KEY_PRESS: *kind = InputKind::KeyDown; *detail = event.key.hardware_keycode; return true;
+        case GDK_KEY_RELEASE: *kind = InputKind::KeyUp; *detail = event.key.hardware_keycode; return true;
+        case GDK_BUTTON_PRESS: *kind = InputKind::ButtonDown; *detail = event.button.button; return true;
+        case GDK_BUTTON_RELEASE: *kind = InputKind::ButtonUp; *detail = event.button.button; return true;
+        default: return false;
+    }
+}
+
+// The event's place in the server's order, taken off the list; 0 when unknown.
+std::uint64_t PlaceOf(const GdkEvent& event) {
+    InputKind kind;
+    unsigned detail = 0;
+    if (!KindOf(event, &kind, &detail)) return 0;
+    std::deque<ServerInput>& inputs = Order().serverInputs;
+    const guint32 stamp = gdk_event_get_time(&event);
+    for (auto it = inputs.begin(); it != inputs.end(); ++it) {
+        if (it->kind == kind && it->detail == detail && it->stamp == stamp) {
+            const std::uint64_t place = it->place;
+            inputs.erase(it);
+            return place;
+        }
+    }
+    return 0;
+}
+
+#ifdef GDK_WINDOWING_X11
+GdkFilterReturn NoteServerInput(GdkXEvent* native, GdkEvent*, gpointer) {
+    const XEvent* x = static_cast<const XEvent*>(native);
+    InputOrder& order = Order();
+    if (x->type != GenericEvent || x->xcookie.extension != order.inputExtension || !x->xcookie.data)
+        return GDK_FILTER_CONTINUE;
+    const auto* raw = static_cast<const XIRawEvent*>(x->xcookie.data);
+    InputKind kind;
+    switch (x->xcookie.evtype) {
+        case XI_RawKeyPress: kind = InputKind::KeyDown; break;
+        case XI_RawKeyRelease: kind = InputKind::KeyUp; break;
+        case XI_RawButtonPress: kind = InputKind::ButtonDown; break;
+        case XI_RawButtonRelease: kind = InputKind::ButtonUp; break;
+        default: return GDK_FILTER_CONTINUE;
+    }
+    order.serverInputs.push_back(
+        ServerInput{order.nextPlace++, kind, static_cast<unsigned>(raw->detail), static_cast<guint32>(raw->time)});
+    if (order.serverInputs.size() > kServerInputsKept) order.serverInputs.pop_front();
+    return GDK_FILTER_REMOVE;
+}
+
+// Asks the server for its raw input, which tells the order of inputs that share a stamp.
+void ListenToServerInput() {
+    GdkDisplay* gdk = gdk_display_get_default();
+    if (!gdk || !GDK_IS_X11_DISPLAY(gdk)) return;
+    Display* display = GDK_DISPLAY_XDISPLAY(gdk);
+    int event = 0, error = 0;
+    if (!XQueryExtension(display, "XInputExtension", &Order().inputExtension, &event, &error)) return;
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_RawKeyPress);
+    XISetMask(bits, XI_RawKeyRelease);
+    XISetMask(bits, XI_RawButtonPress);
+    XISetMask(bits, XI_RawButtonRelease);
+    XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+    XISelectEvents(display, DefaultRootWindow(display), &mask, 1);
+    gdk_window_add_filter(nullptr, NoteServerInput, nullptr);
+}
+#endif
+
+// Whether the waiting key came from the user before the pointer event.
+bool KeyCameFirst(const HeldKey& key, const GdkEvent& pointer, std::uint64_t pointerPlace) {
+    const guint32 keyStamp = gdk_event_get_time(key.event.get()), pointerStamp = gdk_event_get_time(&pointer);
+    if (keyStamp != pointerStamp) return StampedBefore(keyStamp, pointerStamp);
+    return key.place && pointerPlace && key.place < pointerPlace;
+}
+
+enum class PointerState { Settled, PressOnTheWay, Unknown };
+
+// Asks the display server whether a pointer button is down inside MainWindow
+// whose press the window has not been given yet.
+PointerState AskDisplayServer(GdkWindow* main, bool waitForQueued = true) {
+#ifdef GDK_WINDOWING_X11
+    if (!GDK_IS_X11_WINDOW(main)) return PointerState::Settled;
+    Display* display = GDK_WINDOW_XDISPLAY(main);
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned int mask = 0;
+    if (!XQueryPointer(display, GDK_WINDOW_XID(main), &root, &child, &rootX, &rootY, &x, &y, &mask))
+        return PointerState::Settled;  // on another screen
+    // Whatever came before the answer is queued now, possibly a held-back press
+    // stamped before the key: it goes first, and the question is asked again.
+    if (waitForQueued && (XPending(display) > 0 || gdk_events_pending())) return PointerState::Unknown;
+    unsigned down = 0;
+    if (mask & Button1Mask) down |= ButtonBit(1);
+    if (mask & Button2Mask) down |= ButtonBit(2);
+    if (mask & Button3Mask) down |= ButtonBit(3);
+    InputOrder& order = Order();
+    order.buttonsDown &= down;  // a release that went elsewhere
+    if ((down & ~order.buttonsDown) == 0) return PointerState::Settled;
+    const bool inside = x >= 0 && y >= 0 && x < gdk_window_get_width(main) && y < gdk_window_get_height(main);
+    return inside ? PointerState::PressOnTheWay : PointerState::Settled;
+#else
+    (void)main;
+    (void)waitForQueued;
+    return PointerState::Settled;
+#endif
+}
+
+void Dispatch(GdkEvent* event) {
+    if (event->type == GDK_BUTTON_PRESS) Order().buttonsDown |= ButtonBit(event->button.button);
+    if (event->type == GDK_BUTTON_RELEASE) Order().buttonsDown &= ~ButtonBit(event->button.button);
+    gtk_main_do_event(event);
+}
+
+// Lets the waiting keys go: all of them, or those that came before `pointer`.
+void LetKeysGo(const GdkEvent* pointer = nullptr, std::uint64_t pointerPlace = 0) {
+    InputOrder& order = Order();
+    while (!order.heldKeys.empty()) {
+        if (pointer && !KeyCameFirst(order.heldKeys.front(), *pointer, pointerPlace)) break;
+        HeldEvent key = std::move(order.heldKeys.front().event);
+        order.heldKeys.pop_front();
+        Dispatch(key.get());  // a handler may run here, and the window may go
+    }
+}
+
+gboolean LookAgain(gpointer) {
+    InputOrder& order = Order();
+    if (order.heldKeys.empty()) {
+        order.check = 0;
+        return G_SOURCE_REMOVE;
+    }
+    GdkWindow* main = MainWindowOnScreen();
+    if (main) {
+        const bool waitForQueued = order.queuedRounds < kMostQueuedRounds;
+        const PointerState state = AskDisplayServer(main, waitForQueued);
+        if (state == PointerState::Unknown) ++order.queuedRounds;
+        if (state != PointerState::Settled) return G_SOURCE_CONTINUE;
+    }
+    order.check = 0;
+    order.queuedRounds = 0;
+    LetKeysGo();
+    return G_SOURCE_REMOVE;
+}
+
+void Hold(GdkEvent* key, std::uint64_t place) {
+    InputOrder& order = Order();
+    order.heldKeys.push_back(HeldKey{HeldEvent(gdk_event_copy(key)), place});
+    // Below the events' own priority: whatever has arrived is dispatched first.
+    if (!order.check) order.check = g_timeout_add_full(G_PRIORITY_LOW, 2, LookAgain, nullptr, nullptr);
+}
+
+void DispatchInOrder(GdkEvent* event, gpointer) {
+    InputOrder& order = Order();
+    const std::uint64_t place = PlaceOf(*event);
+    if (IsKey(*event)) {
+        GdkWindow* main = MainWindowOnScreen();
+        if (!order.heldKeys.empty()) return Hold(event, place);  // keys keep their own order
+        if (ForMainWindow(*event, main) && AskDisplayServer(main) != PointerState::Settled) return Hold(event, place);
+        return Dispatch(event);
+    }
+    // The pointer has come as far as this event: the keys made before it go first.
+    if (IsPointer(*event) && !order.heldKeys.empty()) LetKeysGo(event, place);
+    Dispatch(event);
+}
+
+}  // namespace
+
+void KeepInputInOrder() {
+#ifdef GDK_WINDOWING_X11
+    ListenToServerInput();
+#endif
+    gdk_event_handler_set(DispatchInOrder, nullptr, nullptr);
+}
+
+void DropHeldInput() {
+    InputOrder& order = Order();
+    if (order.check) g_source_remove(std::exchange(order.check, 0));
+    order.queuedRounds = 0;
+    order.heldKeys.clear();
+}
+
+}  // namespace vantelo
