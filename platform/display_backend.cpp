@@ -27,12 +27,12 @@ void UnpinDisplayBackendFor(GAppLaunchContext* context) {
     if (pinned && context) g_app_launch_context_unsetenv(context, "GDK_BACKEND");
 }
 
+namespace {
+
 DisplayEnvironment CurrentDisplayEnvironment() {
     return DisplayEnvironment{std::getenv("GDK_BACKEND"), std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_RUNTIME_DIR"),
                               std::getenv("DISPLAY")};
 }
-
-namespace {
 
 // Whether a Wayland compositor's socket is there: WAYLAND_DISPLAY, or
 // "wayland-0", under the runtime folder unless it is a path of its own.

@@ -23,7 +23,6 @@ struct DisplayEnvironment {
     const char* runtimeDir = nullptr;      // XDG_RUNTIME_DIR, where a Wayland socket lives
     const char* display = nullptr;         // DISPLAY
 };
-DisplayEnvironment CurrentDisplayEnvironment();
 
 // Whether the toolkit will open an X11 display, picking its backend as GDK
 // does: the backends GDK_BACKEND names, in order ("*" or none: Wayland, then

@@ -32,8 +32,6 @@ void WireView(WebKitWebView* view, Size newWindowsAtLeast) {
     RecoverFailedPages(view);
 }
 
-WebKitWebView* EngineView(GtkWidget* view) { return WEBKIT_WEB_VIEW(view); }
-
 }  // namespace
 
 void BrowserView::PrepareEngine() { ApplyRenderWorkaround(); }
@@ -90,19 +88,12 @@ void BrowserView::Destroyed(gpointer self) { delete static_cast<BrowserView*>(se
 
 void BrowserView::Navigate(const std::string& address) {
     address_ = address;
-    webkit_web_view_load_uri(EngineView(view_), address_.c_str());
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), address_.c_str());
 }
 
-std::optional<bool> BrowserView::EscapeDialog() {
-    switch (EscapePageDialog(EngineView(view_))) {
-        case EscapeInDialog::NoDialog: return std::nullopt;
-        case EscapeInDialog::Dismissed: return true;
-        case EscapeInDialog::GoesToDialog: return false;
-    }
-    return std::nullopt;
-}
+std::optional<bool> BrowserView::EscapeDialog() { return EscapePageDialog(WEBKIT_WEB_VIEW(view_)); }
 
-bool BrowserView::MoveFocusInDialog(bool backwards) { return MoveFocusInPageDialog(EngineView(view_), backwards); }
+bool BrowserView::MoveFocusInDialog(bool backwards) { return MoveFocusInPageDialog(WEBKIT_WEB_VIEW(view_), backwards); }
 
 void BrowserView::NoteTabForPage() { tabForPage_ = gtk_get_current_event_time(); }
 

@@ -26,7 +26,7 @@ public:
     // nullptr when the engine's view cannot be made. Windows that its pages
     // open are no smaller than `newWindowsAtLeast` where the page asks no size.
     static BrowserView* Create(const HtmlViewerSettings& settings, FullScreenChanged onFullScreen,
-                               Size newWindowsAtLeast = {});
+                               Size newWindowsAtLeast);
     // Closes the windows pages opened, and frees the views made for windows
     // that never showed; done when MainWindow goes.
     static void CloseWindowsOfPages();

@@ -111,18 +111,18 @@ void FocusPageDialog(WebKitWebView* view) {
     else if (!fields.empty()) gtk_widget_grab_focus(fields.back());
 }
 
-EscapeInDialog EscapePageDialog(WebKitWebView* view) {
+std::optional<bool> EscapePageDialog(WebKitWebView* view) {
     GtkWidget* dialog = OpenPageDialog(view);
-    if (!dialog) return EscapeInDialog::NoDialog;
+    if (!dialog) return std::nullopt;
     auto* request = static_cast<WebKitAuthenticationRequest*>(g_object_get_data(G_OBJECT(view), kPasswordRequestKey));
     if (!IsScriptDialog(dialog) && request) {
         // The password prompt has no Esc of its own: cancelling its request takes it away.
         webkit_authentication_request_cancel(request);
         g_object_set_data(G_OBJECT(view), kPasswordRequestKey, nullptr);
-        return EscapeInDialog::Dismissed;
+        return true;
     }
     FocusPageDialog(view);  // the script dialogs close on Esc themselves
-    return EscapeInDialog::GoesToDialog;
+    return false;
 }
 
 bool MoveFocusInPageDialog(WebKitWebView* view, bool backwards) {

@@ -4,6 +4,8 @@
 // Tab and Shift+Tab walk its fields (wrapping), and Esc dismisses it.
 #include <webkit2/webkit2.h>
 
+#include <optional>
+
 namespace vantelo {
 
 void GiveDialogsTheKeys(WebKitWebView* view);
@@ -12,10 +14,10 @@ void GiveDialogsTheKeys(WebKitWebView* view);
 GtkWidget* OpenPageDialog(WebKitWebView* view);
 // Puts the focus into the dialog (its first field) unless it is there already.
 void FocusPageDialog(WebKitWebView* view);
-enum class EscapeInDialog { NoDialog, Dismissed, GoesToDialog };
-// Esc while the view shows a dialog: the dialog is dismissed now, or the key
-// goes on to it (the focus is put into it), which dismisses it.
-EscapeInDialog EscapePageDialog(WebKitWebView* view);
+// Esc while the view shows a dialog: nothing without one; with one, true when
+// the dialog was dismissed now, false when the key goes on to it (the focus is
+// put into it), which dismisses it.
+std::optional<bool> EscapePageDialog(WebKitWebView* view);
 // The next (previous) field of the dialog, after the last the first; false
 // without a dialog.
 bool MoveFocusInPageDialog(WebKitWebView* view, bool backwards);

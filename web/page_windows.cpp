@@ -20,6 +20,13 @@ struct NewWindows {
     Size atLeast;
 };
 
+// Connects `handler` to `signal` of `view` with its own copy of `windows`,
+// freed with the connection.
+void ConnectWith(WebKitWebView* view, const char* signal, GCallback handler, const NewWindows& windows) {
+    g_signal_connect_data(view, signal, handler, new NewWindows(windows),
+                          [](gpointer data, GClosure*) { delete static_cast<NewWindows*>(data); }, GConnectFlags{});
+}
+
 std::vector<GtkWidget*>& PageWindows() {
     static std::vector<GtkWidget*> windows;
     return windows;
@@ -108,8 +115,7 @@ GtkWidget* OnCreate(WebKitWebView* opener, WebKitNavigationAction*, gpointer dat
         g_free(ref);
     });
     windows->wire(WEBKIT_WEB_VIEW(view), windows->atLeast);
-    g_signal_connect_data(view, "ready-to-show", G_CALLBACK(OnReadyToShow), new NewWindows(*windows),
-                          [](gpointer d, GClosure*) { delete static_cast<NewWindows*>(d); }, GConnectFlags{});
+    ConnectWith(WEBKIT_WEB_VIEW(view), "ready-to-show", G_CALLBACK(OnReadyToShow), *windows);
     g_signal_connect(view, "close", G_CALLBACK(OnClose), nullptr);
     return view;
 }
@@ -129,8 +135,7 @@ GdkRectangle PageWindowSize(int askedWidth, int askedHeight, const GdkRectangle&
 }
 
 void AllowNewWindows(WebKitWebView* view, ViewWiring wire, Size atLeast) {
-    g_signal_connect_data(view, "create", G_CALLBACK(OnCreate), new NewWindows{wire, atLeast},
-                          [](gpointer d, GClosure*) { delete static_cast<NewWindows*>(d); }, GConnectFlags{});
+    ConnectWith(view, "create", G_CALLBACK(OnCreate), NewWindows{wire, atLeast});
 }
 
 void CloseAllPageWindows() {

@@ -27,16 +27,13 @@ Control* ControlHolding(LiveWindow& live, GtkWidget* widget, bool* itself) {
     return nullptr;
 }
 
-// A dialog of the engine open over a page: Esc is the dialog's, and dismisses it.
-bool PageDialogTookEscape(LiveWindow& live, bool* handled) {
-    for (auto& control : live.controls) {
-        if (!control || !control->browser) continue;
-        const std::optional<bool> escape = control->browser->EscapeDialog();
-        if (!escape) continue;
-        *handled = *escape;
-        return true;
-    }
-    return false;
+// A dialog of the engine open over a page: Esc is the dialog's, and dismisses
+// it. Whether the window has handled the key, where a page shows a dialog.
+std::optional<bool> EscapeIntoPageDialog(LiveWindow& live) {
+    for (auto& control : live.controls)
+        if (control && control->browser)
+            if (const std::optional<bool> handled = control->browser->EscapeDialog()) return handled;
+    return std::nullopt;
 }
 
 bool PageInFullScreen(LiveWindow& live) {
@@ -179,7 +176,7 @@ bool HandleWindowKey(LiveWindow& live, const GdkEventKey& key) {
             if (mods != 0) return false;
             // In full screen Esc belongs to the page: it leaves full screen.
             if (PageInFullScreen(live)) return false;
-            if (bool handled = false; PageDialogTookEscape(live, &handled)) return handled;
+            if (const std::optional<bool> handled = EscapeIntoPageDialog(live)) return *handled;
             if (!window.escCloses) return false;
             gtk_window_close(GTK_WINDOW(live.window));
             return true;

@@ -19,6 +19,11 @@ void Redirect(const std::string& path, int fd) {
 }  // namespace
 
 pid_t StartChild(const std::vector<std::string>& argv, const ChildOptions& options) {
+    // Made before the fork: the test's other threads may hold the heap's lock
+    // at that moment, and the child must not wait for it.
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
     const pid_t test = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
@@ -30,9 +35,6 @@ pid_t StartChild(const std::vector<std::string>& argv, const ChildOptions& optio
         Redirect(options.output, STDOUT_FILENO);
         Redirect(options.errors, STDERR_FILENO);
         if (options.beforeStart) options.beforeStart();
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
         execvp(args[0], args.data());
         _exit(127);
     }

@@ -244,7 +244,7 @@ TEST_F(BrowserBox, ASilentBoxShowsNoDialogOfTheEngine) {
     Load();
     HtmlViewerSettings silent;
     silent.silent = true;
-    BrowserView* view = BrowserView::Create(silent, nullptr);
+    BrowserView* view = BrowserView::Create(silent, nullptr, Size{});
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_container_add(GTK_CONTAINER(window), view->widget());
     gtk_widget_show_all(window);
