@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "app/window_fetch.h"
 #include "partner_forum_address.h"
 #include "platform/open_url_externally.h"
 #include "remote/bytes_to_text.h"
 #include "remote/content_addresses.h"
-#include "remote/http_read_file.h"
+#include "web/browser_view.h"
 #include "window/controls.h"
+#include "window/event_hold.h"
 #include "window/live_window.h"
 
 namespace vantelo {
@@ -22,20 +24,36 @@ GtkWindow* HandOverParent() {
     return live && live->window ? GTK_WINDOW(live->window) : nullptr;
 }
 
+constexpr Handler kLinkHandlers[] = {OnLinkButtonClicked<1>, OnLinkButtonClicked<2>, OnLinkButtonClicked<3>,
+                                     OnLinkButtonClicked<4>, OnLinkButtonClicked<5>};
+
 }  // namespace
 
 void LinkButtonClicked(int n) {
-    ByteString bytes = HttpReadFile(AddressFileAddress(n).c_str());
-    Text text = BytesToText(bytes);
-    bytes.Release();
-    if (Control* box = FindControl("超文本浏览框1")) WriteAddress(*box, text);
+    const std::string file = AddressFileAddress(n);
+    FetchResult result = FetchFile(file);
+    Control* box = FindControl("超文本浏览框1");
+    if (!box) return;
+    if (FailedForTheNetwork(result.failure)) {
+        // Not a blank page: the box says what could not be had, and why, and
+        // its retry is this click again.
+        if (box->browser) {
+            GError* why = FetchFailureAsError(result.failure);
+            box->browser->ShowUnfetchedAddress(file, why, [n] { RaiseEvent(kLinkHandlers[n - 1]); });
+            g_error_free(why);
+        }
+        return;
+    }
+    Text text = BytesToText(result.body);
+    result.body.Release();
+    WriteAddress(*box, text);
     text.Release();
 }
 
 void OnMoreResourcesClicked() {
-    ByteString bytes = HttpReadFile(MoreResourcesFileAddress().c_str());
-    Text text = BytesToText(bytes);
-    bytes.Release();
+    FetchResult result = FetchFile(MoreResourcesFileAddress());
+    Text text = BytesToText(result.body);
+    result.body.Release();
     OpenUrlExternally(text, HandOverParent());
     text.Release();
 }

@@ -5,7 +5,8 @@ namespace vantelo {
 // The partner forum's root page, fixed when the program is built.
 const char* PartnerForumAddress();
 
-// LinkButton N: its address file, fetched anew, becomes the BrowserBox's address.
+// LinkButton N: its address file, fetched anew, becomes the BrowserBox's address;
+// when the network kept it away, the box says so and offers to try again.
 void LinkButtonClicked(int n);
 template <int N>
 void OnLinkButtonClicked() {

@@ -1,28 +1,100 @@
 #include "app/startup_captions.h"
 
-#include <string>
+#include <glib.h>
 
+#include <string>
+#include <vector>
+
+#include "app/window_fetch.h"
+#include "base/fetch_in_progress.h"
 #include "base/startup_trace.h"
+#include "platform/network_monitor.h"
 #include "remote/bytes_to_text.h"
 #include "remote/content_addresses.h"
-#include "remote/http_read_file.h"
+#include "web/browser_view.h"
 #include "window/controls.h"
 #include "window/live_window.h"
+#include "window/shell.h"
 
 namespace vantelo {
+namespace {
+
+const char* const kButtons[] = {"按钮1", "按钮2", "按钮3", "按钮4", "按钮5"};
+#ifdef VANTELO_STARTUP_TRACE
+const char* const kFetched[] = {"caption-1", "caption-2", "caption-3", "caption-4", "caption-5"};
+#endif
+
+struct MissingCaptions {
+    std::vector<int> buttons;  // whose caption failed for the network, in stored order
+    bool askAgainPending = false;
+};
+
+MissingCaptions& Missing() {
+    static MissingCaptions missing;
+    return missing;
+}
+
+// Fetches the captions of `buttons` (1 to 5, in order) and writes each into
+// its button: all of them at start, empty for a failure as ever; later only
+// those that came. Those that failed for the network are left missing.
+void FetchCaptions(const std::vector<int>& buttons, std::optional<std::chrono::steady_clock::time_point> cutAt,
+                   bool writeFailures) {
+    std::vector<std::string> addresses;
+    for (int n : buttons) addresses.push_back(CaptionFileAddress(n));
+    std::vector<FetchResult> results = FetchFiles(std::move(addresses), cutAt);
+    std::vector<int> missing;
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        const bool failed = FailedForTheNetwork(results[i].failure);
+        if (failed) missing.push_back(buttons[i]);
+        Text text = BytesToText(results[i].body);
+        results[i].body.Release();
+        if (Control* button = FindControl(kButtons[buttons[i] - 1]); button && (writeFailures || !failed))
+            WriteCaption(*button, text);
+        text.Release();
+#ifdef VANTELO_STARTUP_TRACE
+        VANTELO_TRACE(kFetched[buttons[i] - 1]);
+#endif
+    }
+    Missing().buttons = std::move(missing);
+}
+
+// Once per event that may have brought the network back; never while
+// another fetch runs, and never from inside the engine's own signal.
+void AskAgainForMissingCaptions() {
+    MissingCaptions& missing = Missing();
+    if (missing.buttons.empty() || missing.askAgainPending) return;
+    missing.askAgainPending = true;
+    g_idle_add(
+        [](gpointer) {
+            WhenNoFetch([] {
+                Missing().askAgainPending = false;
+                const std::vector<int> buttons = Missing().buttons;
+                if (!buttons.empty()) FetchCaptions(buttons, std::nullopt, false);
+            });
+            return G_SOURCE_REMOVE;
+        },
+        nullptr);
+}
+
+bool IsHomePage(const std::string& address) {
+    const std::string home = ContentBaseAddress();
+    return address == home || address == home + "/";
+}
+
+}  // namespace
 
 void OnMainWindowCreated() {
-    static const char* const kButtons[] = {"按钮1", "按钮2", "按钮3", "按钮4", "按钮5"};
-#ifdef VANTELO_STARTUP_TRACE
-    static const char* const kFetched[] = {"caption-1", "caption-2", "caption-3", "caption-4", "caption-5"};
-#endif
-    for (int n = 1; n <= 5; ++n) {
-        ByteString bytes = HttpReadFile(CaptionFileAddress(n).c_str());
-        Text text = BytesToText(bytes);
-        bytes.Release();
-        if (Control* button = FindControl(kButtons[n - 1])) WriteCaption(*button, text);
-        text.Release();
-        VANTELO_TRACE(kFetched[n - 1]);
+    FetchCaptions({1, 2, 3, 4, 5}, StartUpFetchesEndBy(), true);
+    // Captions the network kept away are asked for again when the home page
+    // loads and when the network comes back.
+    if (Control* box = FindControl("超文本浏览框1"); box && box->browser)
+        box->browser->WhenLoaded([](const std::string& address) {
+            if (IsHomePage(address)) AskAgainForMissingCaptions();
+        });
+    static bool watchingNetwork = false;
+    if (!watchingNetwork) {
+        watchingNetwork = true;
+        WhenNetworkAvailable(AskAgainForMissingCaptions);
     }
 }
 

@@ -45,17 +45,34 @@ ByteString& ByteString::operator=(ByteString&& other) noexcept {
 }
 
 void ByteString::Append(const void* bytes, std::size_t count) {
-    if (count == 0) return;
+    std::size_t wanted = 0;
+    if (!TryAppend(bytes, count, &wanted)) {
+        Release();  // give the memory back before the error box needs some
+        OutOfMemory(wanted);
+    }
+}
+
+bool ByteString::TryAppend(const void* bytes, std::size_t count, std::size_t* wanted) {
+    if (count == 0) return true;
     if (count > capacity_ - size_) {
-        std::size_t wanted = size_ + count;
-        if (wanted < size_) OutOfMemory(SIZE_MAX);  // the size itself overflowed
+        const std::size_t needed = size_ + count;
+        if (needed < size_) {  // the size itself overflowed
+            *wanted = SIZE_MAX;
+            return false;
+        }
         std::size_t capacity = capacity_ ? capacity_ : 256;
-        while (capacity < wanted) capacity = capacity > SIZE_MAX / 2 ? wanted : capacity * 2;
-        data_ = static_cast<char*>(ResizeBlock(data_, capacity));
+        while (capacity < needed) capacity = capacity > SIZE_MAX / 2 ? needed : capacity * 2;
+        void* grown = std::realloc(data_, capacity);
+        if (!grown) {
+            *wanted = capacity;
+            return false;
+        }
+        data_ = static_cast<char*>(grown);
         capacity_ = capacity;
     }
     std::memcpy(data_ + size_, bytes, count);
     size_ += count;
+    return true;
 }
 
 void ByteString::Reserve(std::size_t capacity) {

@@ -36,6 +36,10 @@ public:
     // Appends, growing the one buffer geometrically so a long body costs time in
     // proportion to its size.
     void Append(const void* bytes, std::size_t count);
+    // The same, for a thread that may not end the program itself: false, with
+    // the string as it was and the size asked for in `wanted`, when memory for
+    // it cannot be had.
+    bool TryAppend(const void* bytes, std::size_t count, std::size_t* wanted);
     // Makes room for `capacity` bytes in all, when memory allows: a hint, so no
     // memory for it is not an error, and the string stays as it was.
     void Reserve(std::size_t capacity);

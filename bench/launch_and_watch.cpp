@@ -3,8 +3,9 @@
 // (the root window's SubstructureNotify), not by polling. The program is left
 // running; its process id is printed for the caller to measure and end it.
 //
-// usage: launch_and_watch [-e FILE] COMMAND [ARGS...]
+// usage: launch_and_watch [-e FILE] [-t SECONDS] COMMAND [ARGS...]
 //   -e FILE: the program's standard error goes to FILE (appended), not to /dev/null
+//   -t SECONDS: how long a window is waited for (60 by default); map_ms=-1 after that
 // prints: pid=N exec_ms=T map_ms=T   (T in milliseconds of the realtime clock)
 #include <X11/Xlib.h>
 #include <time.h>
@@ -27,10 +28,12 @@ double NowMs() {
 
 int main(int argc, char** argv) {
     const char* errorFile = "/dev/null";
+    double waitMs = 60000;
     int first = 1;
-    if (argc > 2 && std::strcmp(argv[1], "-e") == 0) {
-        errorFile = argv[2];
-        first = 3;
+    for (; first + 1 < argc && argv[first][0] == '-'; first += 2) {
+        if (std::strcmp(argv[first], "-e") == 0) errorFile = argv[first + 1];
+        else if (std::strcmp(argv[first], "-t") == 0) waitMs = std::atof(argv[first + 1]) * 1000;
+        else return 2;
     }
     if (argc <= first) return 2;
     Display* d = XOpenDisplay(nullptr);
@@ -48,7 +51,7 @@ int main(int argc, char** argv) {
         _exit(127);
     }
     double map_ms = -1;
-    const double deadline = exec_ms + 60000;
+    const double deadline = exec_ms + waitMs;
     while (map_ms < 0 && NowMs() < deadline) {
         if (!XPending(d)) {  // wait for the server's next event, however long it takes to come
             pollfd x{ConnectionNumber(d), POLLIN, 0};

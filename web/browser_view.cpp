@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "base/gobject_ref.h"
+#include "base/web_scheme.h"
+#include "web/error_page.h"
 #include "web/download_prompt.h"
 #include "web/engine_session.h"
 #include "web/page_dialogs.h"
@@ -77,8 +79,13 @@ BrowserView* BrowserView::Create(const HtmlViewerSettings& settings, FullScreenC
     webkit_settings_set_zoom_text_only(engine, TRUE);
     webkit_web_view_set_zoom_level(web, TextZoomFor(settings.fontSize));
 
+    // Before the error page's handlers, which end the signal.
+    g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), self);
+    g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(OnCertificateRefused), self);
     WireView(web, newWindowsAtLeast);
     AskBeforeDownloads(context);
+    g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), self);
+    g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), self);
     g_signal_connect(view, "enter-fullscreen", G_CALLBACK(OnEnterFullScreen), self);
     g_signal_connect(view, "leave-fullscreen", G_CALLBACK(OnLeaveFullScreen), self);
     return self;
@@ -88,7 +95,66 @@ void BrowserView::Destroyed(gpointer self) { delete static_cast<BrowserView*>(se
 
 void BrowserView::Navigate(const std::string& address) {
     address_ = address;
+    retry_ = nullptr;
+    // The content comes over plain HTTP: an address of another kind (a
+    // script, a local file) would run or show in whatever site the box holds.
+    // The empty address has no scheme and goes on as it is.
+    if (!address_.empty() && !SchemeOf(address_).empty() && !IsWebScheme(SchemeOf(address_)))
+        return ShowRefusedAddress(WEBKIT_WEB_VIEW(view_), address_);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), address_.c_str());
+}
+
+void BrowserView::ShowUnfetchedAddress(const std::string& fileAddress, const GError* why, std::function<void()> retry) {
+    ShowErrorPage(WEBKIT_WEB_VIEW(view_), fileAddress, ReasonForUnfetchedAddress(DesktopLanguage(), why));
+    unfetchedFile_ = fileAddress;
+    retry_ = std::move(retry);
+}
+
+void BrowserView::WhenLoaded(std::function<void(const std::string& address)> loaded) { loaded_ = std::move(loaded); }
+
+void BrowserView::OnLoadChanged(GtkWidget* view, int loadEvent, gpointer data) {
+    auto* self = static_cast<BrowserView*>(data);
+    WebKitWebView* web = WEBKIT_WEB_VIEW(view);
+    const char* uri = webkit_web_view_get_uri(web);
+    if (loadEvent == WEBKIT_LOAD_STARTED) {
+        self->loadFailed_ = false;
+        self->loadIsErrorPage_ = TakeErrorPageMark(web);
+        // Any page but the one for the unfetched address ends its retry.
+        if (!self->loadIsErrorPage_ || !uri || self->unfetchedFile_ != uri) self->retry_ = nullptr;
+    } else if (loadEvent == WEBKIT_LOAD_FINISHED && !self->loadFailed_ && !self->loadIsErrorPage_ && self->loaded_) {
+        self->loaded_(uri ? uri : "");
+    }
+}
+
+gboolean BrowserView::OnLoadFailed(GtkWidget*, int, gchar*, GError*, gpointer data) {
+    static_cast<BrowserView*>(data)->loadFailed_ = true;
+    return FALSE;  // the error page's own handler goes on
+}
+
+gboolean BrowserView::OnCertificateRefused(GtkWidget*, gchar*, GObject*, int, gpointer data) {
+    static_cast<BrowserView*>(data)->loadFailed_ = true;
+    return FALSE;
+}
+
+// The retry of the page for an unfetched address goes to the file's address:
+// it runs the fetch again instead, once the engine's question is answered.
+gboolean BrowserView::OnDecidePolicy(GtkWidget*, GObject* decision, int decisionType, gpointer data) {
+    auto* self = static_cast<BrowserView*>(data);
+    if (decisionType != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || !self->retry_) return FALSE;
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (!uri || self->unfetchedFile_ != uri) return FALSE;
+    webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
+    auto* retry = new std::function<void()>(self->retry_);
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer r) {
+            (*static_cast<std::function<void()>*>(r))();
+            return G_SOURCE_REMOVE;
+        },
+        retry, [](gpointer r) { delete static_cast<std::function<void()>*>(r); });
+    return TRUE;
 }
 
 std::optional<bool> BrowserView::EscapeDialog() { return EscapePageDialog(WEBKIT_WEB_VIEW(view_)); }

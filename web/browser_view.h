@@ -37,9 +37,18 @@ public:
 
     GtkWidget* widget() const { return view_; }
     // Stores a copy of the address and starts a navigation to it at once; the
-    // text goes to the engine as it is (an empty one included).
+    // text goes to the engine as it is (an empty one included). Only web
+    // addresses (http, https) are loaded: an address with any other scheme
+    // gets the error page that says so, and nothing of it loads or runs.
     void Navigate(const std::string& address);
     const std::string& address() const { return address_; }
+    // The error page for an address that could not be had: it names the file
+    // `fileAddress` and says why (`why`, an error of G_IO_ERROR's or
+    // G_RESOLVER_ERROR's). Its retry, and a reload, run `retry`.
+    void ShowUnfetchedAddress(const std::string& fileAddress, const GError* why, std::function<void()> retry);
+    // Called with its address after each page this view has loaded, the
+    // launcher's error pages aside.
+    void WhenLoaded(std::function<void(const std::string& address)> loaded);
     bool fullScreen() const { return fullScreen_; }
 
     // Esc while the engine shows a dialog over the page: nothing without one;
@@ -67,12 +76,21 @@ private:
     static void Destroyed(gpointer self);
     static gboolean OnEnterFullScreen(GtkWidget*, gpointer self);
     static gboolean OnLeaveFullScreen(GtkWidget*, gpointer self);
+    static void OnLoadChanged(GtkWidget*, int loadEvent, gpointer self);
+    static gboolean OnLoadFailed(GtkWidget*, int loadEvent, gchar*, GError*, gpointer self);
+    static gboolean OnCertificateRefused(GtkWidget*, gchar*, GObject* certificate, int flags, gpointer self);
+    static gboolean OnDecidePolicy(GtkWidget*, GObject* decision, int decisionType, gpointer self);
 
     GtkWidget* view_ = nullptr;
     std::string address_;
     bool fullScreen_ = false;
     FullScreenChanged onFullScreen_;
     std::optional<guint32> tabForPage_;  // the time of the Tab gone on to the page
+    std::function<void(const std::string&)> loaded_;
+    bool loadFailed_ = false;       // the load under way failed
+    bool loadIsErrorPage_ = false;  // the load under way is the launcher's error page
+    std::string unfetchedFile_;     // while the page for an unfetched address shows: its file
+    std::function<void()> retry_;   // and what its retry runs
 };
 
 }  // namespace vantelo

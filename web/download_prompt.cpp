@@ -3,7 +3,10 @@
 #include <gio/gio.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
+#include "base/fetch_in_progress.h"
 #include "base/gobject_ref.h"
 #include "platform/screen_geometry.h"
 #include "web/desktop_language.h"
@@ -201,7 +204,7 @@ void OnChooserAnswered(GtkDialog* chooser, int response, gpointer data) {
     gtk_widget_destroy(GTK_WIDGET(chooser));
 }
 
-gboolean OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointer) {
+void AskWhereTo(WebKitDownload* download, const char* suggested) {
     const UiLanguage language = DesktopLanguage();
     GtkWidget* chooser = gtk_file_chooser_dialog_new(Say(language, "保存文件", "Save File"), LauncherWindowFor(download),
                                                      GTK_FILE_CHOOSER_ACTION_SAVE, Say(language, "取消", "_Cancel"),
@@ -228,6 +231,12 @@ gboolean OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointe
         gtk_window_move(GTK_WINDOW(chooser), std::max(0, over.x + CentredOrigin(over.width, kWidth)),
                         std::max(0, over.y + CentredOrigin(over.height, kHeight)));
     }
+}
+
+gboolean OnDecideDestination(WebKitDownload* download, gchar* suggested, gpointer) {
+    // Asked while the launcher waits for a fetch: once it has ended.
+    auto kept = std::make_shared<GObjectRef<WebKitDownload>>(GObjectRef<WebKitDownload>::Retain(download));
+    WhenNoFetch([kept, name = std::string(suggested ? suggested : "")] { AskWhereTo(kept->get(), name.c_str()); });
     return TRUE;  // the destination comes when the user answers
 }
 

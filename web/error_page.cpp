@@ -61,7 +61,7 @@ std::string ReasonForLoadError(UiLanguage language, const GError* error) {
     const auto L = [language](const char* chinese, const char* english) { return std::string(Say(language, chinese, english)); };
     const std::string nameUnknown = L("找不到这个网站的服务器：它的名字无法解析。请检查地址和网络。",
                                       "The site's server could not be found: its name does not resolve. Check the address and the network.");
-    const std::string notHere = L("这种地址无法在这里打开。", "This kind of address cannot be opened here.");
+    const std::string notHere = ReasonForRefusedAddress(language);
     if (error->domain == G_IO_ERROR) {
         switch (error->code) {
             case G_IO_ERROR_CONNECTION_REFUSED:
@@ -95,6 +95,15 @@ std::string ReasonForLoadError(UiLanguage language, const GError* error) {
     }
     if (error->domain == WEBKIT_POLICY_ERROR && error->code == WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI) return notHere;
     return EngineSays(language, error);
+}
+
+std::string ReasonForUnfetchedAddress(UiLanguage language, const GError* error) {
+    return std::string(Say(language, "无法从内容服务器取得这个按钮要打开的地址。", "The address for this button could not be had from the content server. ")) +
+           ReasonForLoadError(language, error);
+}
+
+std::string ReasonForRefusedAddress(UiLanguage language) {
+    return Say(language, "这种地址无法在这里打开。", "This kind of address cannot be opened here.");
 }
 
 std::string ReasonForCertificate(UiLanguage language, GTlsCertificateFlags flags) {
@@ -145,9 +154,9 @@ std::string ShownAddress(std::string_view address) {
     return std::string(address.substr(0, WholeCharactersWithin(address, kMostShownAddressBytes))) + "\xE2\x80\xA6";  // …
 }
 
-std::string ErrorPageHtml(UiLanguage language, std::string_view address, std::string_view reason) {
+std::string ErrorPageHtml(UiLanguage language, std::string_view address, std::string_view reason, bool retry) {
     const char* title = Say(language, "无法打开此页", "This page could not be opened");
-    const char* retry = Say(language, "重试", "Try again");
+    const char* retryText = Say(language, "重试", "Try again");
     const char* lang = Say(language, "zh-CN", "en");
     // The box reaches 14 pixels past the window's left edge and 1 past its top:
     // the text keeps its margins inside what shows.
@@ -168,17 +177,42 @@ std::string ErrorPageHtml(UiLanguage language, std::string_view address, std::st
     html += EscapeHtml(reason);
     html += "</p><p class=address>";
     html += EscapeHtml(ShownAddress(address));
-    html += "</p><button id=retry autofocus>";
-    html += retry;
-    html += "</button><script>document.getElementById('retry').onclick=function(){location.href=";
-    html += ScriptString(address);
-    html += "}</script></body></html>";
+    html += "</p>";
+    if (retry) {
+        html += "<button id=retry autofocus>";
+        html += retryText;
+        html += "</button><script>document.getElementById('retry').onclick=function(){location.href=";
+        html += ScriptString(address);
+        html += "}</script>";
+    }
+    html += "</body></html>";
     return html;
 }
 
+namespace {
+
+constexpr const char* kErrorPageMark = "vantelo-error-page-next";
+
+}  // namespace
+
 void ShowErrorPage(WebKitWebView* view, const std::string& address, const std::string& reason) {
     const std::string html = ErrorPageHtml(DesktopLanguage(), address, reason);
+    g_object_set_data(G_OBJECT(view), kErrorPageMark, GINT_TO_POINTER(1));
     webkit_web_view_load_alternate_html(view, html.c_str(), address.c_str(), nullptr);
+}
+
+void ShowRefusedAddress(WebKitWebView* view, const std::string& address) {
+    const UiLanguage language = DesktopLanguage();
+    const std::string html = ErrorPageHtml(language, address, ReasonForRefusedAddress(language), false);
+    g_object_set_data(G_OBJECT(view), kErrorPageMark, GINT_TO_POINTER(1));
+    // The page stands for no address: a refused one is never given to the engine.
+    webkit_web_view_load_alternate_html(view, html.c_str(), "about:blank", nullptr);
+}
+
+bool TakeErrorPageMark(WebKitWebView* view) {
+    const bool marked = g_object_get_data(G_OBJECT(view), kErrorPageMark) != nullptr;
+    g_object_set_data(G_OBJECT(view), kErrorPageMark, nullptr);
+    return marked;
 }
 
 }  // namespace vantelo

@@ -1,7 +1,8 @@
 #pragma once
 // The launcher's own page for a page that could not be shown: in the desktop's
 // language, with the address and the reason in plain words, laid out clear of
-// the BrowserBox's overhang, and a button that loads the address again.
+// the BrowserBox's overhang, and (unless the address is refused) a button that
+// loads the address again.
 #include <gio/gio.h>
 #include <webkit2/webkit2.h>
 
@@ -27,12 +28,24 @@ std::string ReasonForCertificate(UiLanguage language, GTlsCertificateFlags flags
 std::string ReasonForCutOffSecureLoad(UiLanguage language);
 // Why the page went away: its process ended (a crash, or too much memory).
 std::string ReasonForEndedPage(UiLanguage language, WebKitWebProcessTerminationReason reason);
+// Why the address to show could not be had: `error` says why its file could
+// not be fetched.
+std::string ReasonForUnfetchedAddress(UiLanguage language, const GError* error);
+// An address of a kind the box does not open (not http or https).
+std::string ReasonForRefusedAddress(UiLanguage language);
 
 // How much of the failing address the page shows; the rest stands as "…".
 inline constexpr std::size_t kMostShownAddressBytes = 2000;
 std::string ShownAddress(std::string_view address);
-std::string ErrorPageHtml(UiLanguage language, std::string_view address, std::string_view reason);
+// With `retry`, a button that loads the address again.
+std::string ErrorPageHtml(UiLanguage language, std::string_view address, std::string_view reason, bool retry = true);
 // Shows the page in `view` in place of `address`, whose history entry it takes.
 void ShowErrorPage(WebKitWebView* view, const std::string& address, const std::string& reason);
+// Shows the page for an address that is not loaded at all: it names the
+// address, offers no retry, and takes no address of it.
+void ShowRefusedAddress(WebKitWebView* view, const std::string& address);
+// Whether the load that starts now in `view` is one of these pages; asked
+// once per load.
+bool TakeErrorPageMark(WebKitWebView* view);
 
 }  // namespace vantelo

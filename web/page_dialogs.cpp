@@ -1,8 +1,10 @@
 #include "web/page_dialogs.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
+#include "base/fetch_in_progress.h"
 #include "base/gobject_ref.h"
 #include "base/wrap_around.h"
 
@@ -75,12 +77,35 @@ gboolean TakeTheKeys(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
-gboolean OnScriptDialog(WebKitWebView* view, WebKitScriptDialog*, gpointer) {
+gboolean OnScriptDialog(WebKitWebView* view, WebKitScriptDialog* dialog, gpointer) {
+    if (FetchWaitRunning()) {
+        // Asked while the launcher waits for a fetch: the engine shows it, as
+        // its own handler would have, once the fetch has ended. The page waits
+        // for its answer meanwhile.
+        auto kept = std::make_shared<GObjectRef<WebKitWebView>>(GObjectRef<WebKitWebView>::Retain(view));
+        webkit_script_dialog_ref(dialog);
+        WhenNoFetch([kept, dialog] {
+            OnScriptDialog(kept->get(), dialog, nullptr);
+            WEBKIT_WEB_VIEW_GET_CLASS(kept->get())->script_dialog(kept->get(), dialog);
+            webkit_script_dialog_unref(dialog);
+        });
+        return TRUE;
+    }
     g_idle_add(TakeTheKeys, new PendingPrompt{GObjectRef<WebKitWebView>::Retain(view)});
     return FALSE;  // the engine shows it
 }
 
 gboolean OnAuthenticate(WebKitWebView* view, WebKitAuthenticationRequest* request, gpointer) {
+    if (FetchWaitRunning()) {
+        auto kept = std::make_shared<GObjectRef<WebKitWebView>>(GObjectRef<WebKitWebView>::Retain(view));
+        auto asked = std::make_shared<GObjectRef<WebKitAuthenticationRequest>>(
+            GObjectRef<WebKitAuthenticationRequest>::Retain(request));
+        WhenNoFetch([kept, asked] {
+            OnAuthenticate(kept->get(), asked->get(), nullptr);
+            WEBKIT_WEB_VIEW_GET_CLASS(kept->get())->authenticate(kept->get(), asked->get());
+        });
+        return TRUE;
+    }
     g_object_set_data_full(G_OBJECT(view), kPasswordRequestKey, g_object_ref(request), g_object_unref);
     g_idle_add(TakeTheKeys, new PendingPrompt{GObjectRef<WebKitWebView>::Retain(view)});
     return FALSE;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/fetch_in_progress.h"
 #include "base/gobject_ref.h"
 #include "platform/monitor.h"
 #include "platform/window_frame.h"
@@ -64,8 +65,12 @@ GdkRectangle WorkAreaOf(GtkWidget* opener, Size atLeast) {
     return area;
 }
 
-void OnReadyToShow(WebKitWebView* view, gpointer data) {
-    const auto* windows = static_cast<const NewWindows*>(data);
+bool IsWaiting(GtkWidget* view) {
+    const auto& views = WaitingViews();
+    return std::any_of(views.begin(), views.end(), [view](const auto& v) { return v.get() == view; });
+}
+
+void ShowPageWindow(WebKitWebView* view, const NewWindows* windows) {
     auto* openerRef = static_cast<GWeakRef*>(g_object_get_data(G_OBJECT(view), kOpenerKey));
     auto opener = GObjectRef<GtkWidget>::Adopt(openerRef ? static_cast<GtkWidget*>(g_weak_ref_get(openerRef)) : nullptr);
     GdkRectangle asked{};
@@ -93,6 +98,14 @@ void OnReadyToShow(WebKitWebView* view, gpointer data) {
     PageWindows().push_back(window);
     OnTitleChanged(view, nullptr, window);
     gtk_widget_show_all(window);
+}
+
+// A window asked for while the launcher waits for a fetch shows once it has ended.
+void OnReadyToShow(WebKitWebView* view, gpointer data) {
+    auto kept = std::make_shared<GObjectRef<WebKitWebView>>(GObjectRef<WebKitWebView>::Retain(view));
+    WhenNoFetch([kept, windows = *static_cast<const NewWindows*>(data)] {
+        if (IsWaiting(GTK_WIDGET(kept->get()))) ShowPageWindow(kept->get(), &windows);  // not closed meanwhile
+    });
 }
 
 void OnClose(WebKitWebView* view, gpointer) {

@@ -1,5 +1,7 @@
 #include "window/event_hold.h"
 
+#include "base/fetch_in_progress.h"
+
 namespace vantelo {
 namespace {
 
@@ -17,7 +19,11 @@ void ReleaseHeldEvents() {
 }
 
 void RaiseEvent(Handler handler) {
-    if (HoldCount() == 0 && handler) handler();
+    if (HoldCount() > 0 || !handler) return;
+    // Raised while a handler waits for a fetch (not by input, which waits
+    // itself, but by an assistive technology's click, say): after it.
+    if (FetchWaitRunning()) return WhenNoFetch(handler);
+    handler();
 }
 
 }  // namespace vantelo

@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <utility>
 
+#include "base/fetch_in_progress.h"
 #include "window/live_window.h"
 
 namespace vantelo {
@@ -40,6 +42,8 @@ struct HeldKey {
 };
 
 struct InputOrder {
+    std::deque<HeldEvent> duringFetch;  // the user's input made while a fetch ran, in order
+    bool replayAsked = false;
     std::deque<HeldKey> heldKeys;  // in the order they came
     std::deque<ServerInput> serverInputs;  // taken by the server, not yet matched
     std::uint64_t nextPlace = 1;
@@ -242,7 +246,76 @@ void Hold(GdkEvent* key, std::uint64_t place) {
     if (!order.check) order.check = g_timeout_add_full(G_PRIORITY_LOW, 2, LookAgain, nullptr, nullptr);
 }
 
+// The user's own doing: keys, the pointer, touch, and closing a window.
+bool IsUsersInput(const GdkEvent& event) {
+    switch (event.type) {
+        case GDK_DELETE:
+        case GDK_TOUCH_BEGIN:
+        case GDK_TOUCH_UPDATE:
+        case GDK_TOUCH_END:
+        case GDK_TOUCH_CANCEL:
+        case GDK_TOUCHPAD_SWIPE:
+        case GDK_TOUCHPAD_PINCH:
+            return true;
+        default:
+            return IsKey(event) || IsPointer(event);
+    }
+}
+
+void Sort(GdkEvent* event);
+
+// Gives the input made during a fetch to the window, in the order it was
+// made. An event that starts a fetch of its own holds the rest until that
+// fetch has ended too.
+void ReplayInputMadeDuringFetch() {
+    InputOrder& order = Order();
+    order.replayAsked = false;
+    while (!order.duringFetch.empty()) {
+        if (FetchWaitRunning()) {
+            order.replayAsked = true;
+            return WhenNoFetch(ReplayInputMadeDuringFetch);
+        }
+        HeldEvent event = std::move(order.duringFetch.front());
+        order.duringFetch.pop_front();
+        Sort(event.get());  // a handler may run here, and fetch
+    }
+}
+
+// A busy pointer makes many moves while a fetch runs: a move that follows a
+// move over the same window takes its place.
+void KeepForAfterFetch(GdkEvent* event) {
+    InputOrder& order = Order();
+    if (event->type == GDK_MOTION_NOTIFY && !order.duringFetch.empty()) {
+        GdkEvent* last = order.duringFetch.back().get();
+        if (last->type == GDK_MOTION_NOTIFY && last->any.window == event->any.window) {
+            order.duringFetch.back() = HeldEvent(gdk_event_copy(event));
+            return;
+        }
+    }
+    // A press the window manager held back comes after keys made later: by
+    // their stamps, it goes before them again.
+    const guint32 stamp = gdk_event_get_time(event);
+    auto place = order.duringFetch.end();
+    while (stamp != GDK_CURRENT_TIME && place != order.duringFetch.begin()) {
+        const guint32 before = gdk_event_get_time(std::prev(place)->get());
+        if (before == GDK_CURRENT_TIME || !StampedBefore(stamp, before)) break;
+        --place;
+    }
+    order.duringFetch.emplace(place, gdk_event_copy(event));
+    if (!order.replayAsked) {
+        order.replayAsked = true;
+        WhenNoFetch(ReplayInputMadeDuringFetch);
+    }
+}
+
 void DispatchInOrder(GdkEvent* event, gpointer) {
+    // While a fetch runs the window takes no input, and input that waited
+    // goes before what comes after it.
+    if (IsUsersInput(*event) && (FetchWaitRunning() || !Order().duringFetch.empty())) return KeepForAfterFetch(event);
+    Sort(event);
+}
+
+void Sort(GdkEvent* event) {
     InputOrder& order = Order();
     const std::uint64_t place = PlaceOf(*event);
     if (IsKey(*event)) {
@@ -267,6 +340,7 @@ void KeepInputInOrder() {
 
 void DropHeldInput() {
     InputOrder& order = Order();
+    order.duringFetch.clear();
     if (order.check) g_source_remove(std::exchange(order.check, 0));
     order.queuedRounds = 0;
     order.heldKeys.clear();

@@ -3,7 +3,10 @@
 #include <gtk/gtk.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
+#include <optional>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -28,10 +31,18 @@
 namespace vantelo {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 struct ShellState {
     bool displayOpen = false;
     bool loopStarted = false;
+    Clock::time_point started;                 // the last start of the shell
+    std::optional<Clock::time_point> showBy;   // while a window is being loaded
 };
+
+// What showing the window takes once its handler has run: its place for the
+// frame, the map.
+constexpr std::chrono::milliseconds kTimeToShow{400};
 
 ShellState& Shell() {
     static ShellState state;
@@ -72,8 +83,15 @@ void ChangeToProgramFolder() {
 
 bool DisplayAvailable() { return Shell().displayOpen; }
 
+std::optional<std::chrono::steady_clock::time_point> StartUpFetchesEndBy() {
+    const ShellState& shell = Shell();
+    if (!shell.showBy) return std::nullopt;
+    return *shell.showBy - kTimeToShow;
+}
+
 void StartShell() {
     ShellState& shell = Shell();
+    shell.started = Clock::now();
     SetOutOfMemoryHandler(ReportOutOfMemory);
     if (!shell.displayOpen) {
         NameProgramForTheDesktop();
@@ -95,6 +113,9 @@ void StartShell() {
 void LoadWindow(const WindowDescription& description) {
     ShellState& shell = Shell();
     if (!shell.displayOpen) ReportFatalError(kLoadWindowFailed);
+    // The budget counts from the program's start; a window loaded long after
+    // the shell started (a test's) gets most of it from its own start.
+    shell.showBy = std::max(shell.started, Clock::now() - std::chrono::seconds(1)) + kStartUpBudget;
     DispatchWaitingEvents();
     HoldEvents();
 
@@ -127,6 +148,7 @@ void LoadWindow(const WindowDescription& description) {
     VANTELO_TRACE("created-start");
     RaiseEvent(description.window.onCreated);
     VANTELO_TRACE("created-end");
+    shell.showBy.reset();
 
     if (CurrentWindow() && CurrentWindow()->window && description.window.visible) {
         const std::vector<std::size_t> order = TabOrder(description.controls);

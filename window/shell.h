@@ -1,7 +1,9 @@
 #pragma once
 // The program's spine: start-up, the load of a window from its description,
 // the one event loop on the UI thread, and the end, a fatal one included.
+#include <chrono>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "window/window_records.h"
@@ -19,6 +21,11 @@ bool DisplayAvailable();
 // Builds the window hidden from the description, runs its window-created
 // handler, then shows it. A window that cannot be built is fatal.
 void LoadWindow(const WindowDescription& description);
+// Whatever the network does, the window shows this soon after the program's start.
+inline constexpr std::chrono::seconds kStartUpBudget{5};
+// While the window-created handler runs: when its fetches must have ended for
+// the window to show within the budget. Nothing at any other time.
+std::optional<std::chrono::steady_clock::time_point> StartUpFetchesEndBy();
 // Runs until the window is gone; returns the exit status (0).
 int RunMessageLoop();
 // The clean-up after the loop, and before a fatal exit.

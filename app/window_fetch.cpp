@@ -1,0 +1,39 @@
+#include "app/window_fetch.h"
+
+#include <memory>
+
+#include "remote/content_fetch.h"
+#include "window/fetch_wait.h"
+
+namespace vantelo {
+
+std::vector<FetchResult> FetchFiles(std::vector<std::string> addresses,
+                                    std::optional<std::chrono::steady_clock::time_point> cutAt) {
+    std::unique_ptr<ContentFetch> fetch = ContentFetch::Start(std::move(addresses), cutAt, WakeFetchWait);
+    WaitForFetch([&fetch] { return fetch->Done(); }, cutAt);
+    return fetch->TakeResults();
+}
+
+FetchResult FetchFile(const std::string& address) { return std::move(FetchFiles({address}).front()); }
+
+GError* FetchFailureAsError(FetchFailure failure) {
+    switch (failure) {
+        case FetchFailure::NameNotFound:
+            return g_error_new_literal(G_RESOLVER_ERROR, G_RESOLVER_ERROR_NOT_FOUND, "");
+        case FetchFailure::Refused:
+            return g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED, "");
+        case FetchFailure::Unreachable:
+            return g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NETWORK_UNREACHABLE, "");
+        case FetchFailure::TimedOut:
+            return g_error_new_literal(G_IO_ERROR, G_IO_ERROR_TIMED_OUT, "");
+        case FetchFailure::Insecure:
+            return g_error_new_literal(G_TLS_ERROR, G_TLS_ERROR_BAD_CERTIFICATE, "");
+        case FetchFailure::Closed:
+        case FetchFailure::None:
+        case FetchFailure::NotFetchable:
+            break;
+    }
+    return g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CONNECTION_CLOSED, "");
+}
+
+}  // namespace vantelo

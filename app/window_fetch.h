@@ -1,0 +1,26 @@
+#pragma once
+// Content files fetched for MainWindow's handlers: on fetch threads
+// (remote/content_fetch.h), the UI thread waiting with its main loop running
+// (window/fetch_wait.h), so that the page goes on while the window waits.
+#include <gio/gio.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "remote/fetch_result.h"
+
+namespace vantelo {
+
+// The files in order, one request after another; whatever has not ended by
+// `cutAt` ends then.
+std::vector<FetchResult> FetchFiles(std::vector<std::string> addresses,
+                                    std::optional<std::chrono::steady_clock::time_point> cutAt = std::nullopt);
+FetchResult FetchFile(const std::string& address);
+
+// A failure as the engine's errors put it, for the error page to say why;
+// the caller frees it.
+GError* FetchFailureAsError(FetchFailure failure);
+
+}  // namespace vantelo

@@ -1,0 +1,13 @@
+#pragma once
+// The desktop's word on the network (GIO's network monitor): the launcher
+// asks again for what it could not get once the network is there again.
+#include <functional>
+
+namespace vantelo {
+
+// Calls `available` on the UI thread each time the monitor tells of a change
+// after which the network is available (it came back, or another one came),
+// for the rest of the run.
+void WhenNetworkAvailable(std::function<void()> available);
+
+}  // namespace vantelo
