@@ -18,10 +18,11 @@ HEADLESS_PACKAGES=(xvfb openbox xdotool x11-utils xauth imagemagick xfwm4 metaci
   kwin-x11 kwin-style-breeze dbus-daemon)
 # The media tests: ffmpeg makes the clips, node's npm installs the web players
 # (tests/web/players), PulseAudio with a null sink takes the sound; stress-ng
-# keeps both cores busy where a test must hold on a loaded machine.
+# keeps both cores busy where a test must hold on a loaded machine; iptables and
+# netfilter's queue put the content server at a distance (bench/delay_queue).
 # The tests also run the launcher in Wayland sessions (weston with and without
 # Xwayland, GNOME's mutter on a session bus of its own) and with GNOME's font.
-TEST_PACKAGES=(iproute2 desktop-file-utils appstream dpkg-dev file ffmpeg openssl stress-ng nodejs pulseaudio
+TEST_PACKAGES=(iproute2 iptables libnetfilter-queue-dev desktop-file-utils appstream dpkg-dev file ffmpeg openssl stress-ng nodejs pulseaudio
   pulseaudio-utils weston xwayland fonts-cantarell)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/main_window_description.h"
+#include "remote/content_addresses.h"
 #include "tests/support/content_server.h"
 #include "tests/support/desktop.h"
 #include "tests/support/page.h"
@@ -109,11 +110,16 @@ TEST_F(Buttons, OnlyWebAddressesReachTheDesktop) {
     EXPECT_EQ(Count(server.Requests(), "GET /wangzhi.txt HTTP/1.0"), 8);
 }
 
-TEST(ButtonsUnreachable, LinkButtonsWriteTheEmptyTextMoreOpensNothingTheForumStillOpens) {
+TEST(ButtonsUnreachable, LinkButtonsSayWhatCouldNotBeHadMoreOpensNothingTheForumStillOpens) {
     RecordingBrowser browser;
     LoadMainWindow();
     ClickWidget(Button("按钮1"));
-    EXPECT_EQ(FindControl("超文本浏览框1")->browser->address(), "");
+    // Not the empty address: the box names the address file it could not fetch.
+    EXPECT_TRUE(PumpUntil([] {
+        return RunScript(BoxView(), "document.body ? document.body.innerText : ''").find("/eyy/1wangzhi.txt") !=
+               std::string::npos;
+    }));
+    EXPECT_EQ(FindControl("超文本浏览框1")->browser->address(), ContentBaseAddress());  // nothing written
     ClickWidget(Button("按钮6"));
     ClickWidget(Button("按钮7"));
     ASSERT_TRUE(browser.WaitFor(1));

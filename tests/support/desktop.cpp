@@ -273,7 +273,6 @@ void ClickAt(int x, int y) {
     SyncInput();
 }
 
-namespace {
 GdkPoint CentreOf(GtkWidget* widget) {
     GtkAllocation a;
     gtk_widget_get_allocation(widget, &a);
@@ -282,7 +281,6 @@ GdkPoint CentreOf(GtkWidget* widget) {
     if (gtk_widget_get_has_window(widget)) a.x = a.y = 0;
     return GdkPoint{x + a.x + a.width / 2, y + a.y + a.height / 2};
 }
-}  // namespace
 
 void ClickWidget(GtkWidget* widget) {
     const GdkPoint p = CentreOf(widget);
@@ -304,8 +302,9 @@ void WaitUntilNoButtonIsDown(Display* d) {
     }
 }
 
-void QueueClickOn(GtkWidget* widget) {
-    const GdkPoint p = CentreOf(widget);
+void QueueClickOn(GtkWidget* widget) { QueueClickAt(CentreOf(widget)); }
+
+void QueueClickAt(GdkPoint p) {
     Display* d = InputDisplay();
     WaitUntilNoButtonIsDown(d);
     XTestFakeMotionEvent(d, -1, p.x, p.y, CurrentTime);

@@ -42,13 +42,26 @@ std::vector<std::string> ScriptedServer::Requests() const {
     return requests_;
 }
 
+std::vector<ScriptedServer::Event> ScriptedServer::Timeline() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return timeline_;
+}
+
+void ScriptedServer::Note(Event::Kind kind, int connection, std::string request) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    timeline_.push_back(Event{kind, connection, std::chrono::steady_clock::now(), std::move(request)});
+}
+
 void ScriptedServer::Serve() {
+    int accepted = 0;
     while (!stopping_) {
         pollfd p{listener_, POLLIN, 0};
         if (poll(&p, 1, 50) <= 0) continue;
         const int fd = accept(listener_, nullptr, nullptr);
         if (fd < 0) continue;
-        connections_.emplace_back([this, fd] {
+        const int connection = accepted++;
+        Note(Event::Accepted, connection);
+        connections_.emplace_back([this, fd, connection] {
             std::string request;
             char buffer[4096];
             while (request.find("\r\n\r\n") == std::string::npos && !stopping_) {
@@ -62,8 +75,10 @@ void ScriptedServer::Serve() {
                 std::lock_guard<std::mutex> lock(mutex_);
                 requests_.push_back(request);
             }
+            Note(Event::Requested, connection, request);
             if (!stopping_) script_(fd, request);
             close(fd);
+            Note(Event::Closed, connection);
         });
     }
 }

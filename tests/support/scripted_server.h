@@ -3,6 +3,7 @@
 // the replies that nginx will not make (resets, stalls, lying headers). It
 // records every request's bytes exactly as they arrived.
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -28,6 +29,16 @@ public:
     std::vector<std::string> Requests() const;
     bool stopping() const { return stopping_; }
 
+    // What happened on each connection, and when, in the order it happened:
+    // connections count from 0 in the order they were accepted.
+    struct Event {
+        enum Kind { Accepted, Requested, Closed } kind;
+        int connection;
+        std::chrono::steady_clock::time_point at;
+        std::string request;  // Requested: the request's bytes
+    };
+    std::vector<Event> Timeline() const;
+
     // Helpers for scripts.
     static void Send(int fd, const std::string& bytes);
     static void Reset(int fd);  // an abortive close: the peer sees a reset
@@ -40,6 +51,8 @@ private:
     std::atomic<bool> stopping_{false};
     mutable std::mutex mutex_;
     std::vector<std::string> requests_;
+    std::vector<Event> timeline_;
+    void Note(Event::Kind kind, int connection, std::string request = "");
     std::vector<std::thread> connections_;
     std::thread acceptor_;
 };

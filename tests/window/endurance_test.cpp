@@ -134,6 +134,49 @@ TEST(Endurance, AThousandInputsQueuedBehindSlowFetchesAreAllHandledInOrder) {
                 served == expected ? "yes" : "no");
 }
 
+TEST(Endurance, AThousandInputsMadeWhileFetchesRunAreAllHandledInOrder) {
+    // The fetch no longer holds the main loop: inputs that arrive while it
+    // runs are taken from the display at once, and must still wait for it,
+    // then reach their own buttons, once each, in order.
+    std::mutex mutex;
+    std::vector<int> served;
+    ScriptedServer server(
+        [&](int fd, const std::string& request) {
+            const auto at = request.find("wangzhi.txt");
+            if (at != std::string::npos) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                std::lock_guard<std::mutex> lock(mutex);
+                served.push_back(request[at - 1] - '0');
+            }
+            ScriptedServer::Send(fd, Reply("200 OK", "", ""));
+        },
+        80);
+    LoadMainWindow();
+    std::vector<GdkPoint> centres;
+    for (int n = 1; n <= 5; ++n) centres.push_back(CentreOf(FindControl(std::string("按钮") + std::to_string(n))->widget));
+    std::vector<int> expected;
+    for (int i = 0; i < 500; ++i) expected.insert(expected.end(), {1 + i % 5, 1 + i % 5});
+    // Another thread makes the inputs while this one runs the loop.
+    std::thread user([&] {
+        for (int i = 0; i < 500; ++i) {
+            QueueClickAt(centres[i % 5]);
+            usleep(10'000);
+            QueueKey(GDK_KEY_space, 10);
+            usleep(10'000);
+        }
+    });
+    PumpUntil([&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        return served.size() >= expected.size();
+    }, std::chrono::seconds(120));
+    user.join();
+    PumpFor(std::chrono::milliseconds(500));
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(served, expected);
+    std::printf("| inputs made during fetches | handled | in order |\n| %zu | %zu | %s |\n", expected.size(),
+                served.size(), served == expected ? "yes" : "no");
+}
+
 // Reads what the fatal error box says, from inside the process that shows it.
 void ReportDialogText(GtkWidget* widget, gpointer fd) {
     if (GTK_IS_LABEL(widget) && std::string(gtk_widget_get_name(widget)) == "fatal-error-text") {

@@ -1,0 +1,308 @@
+// The content server far away, slow or gone: the start-up requests keep their
+// order and bytes while their connections open together and the page loads;
+// the window shows within its budget whatever the server does; captions the
+// network kept away come once it is back; a click whose address could not be
+// had says so and can be tried again; and the box opens web addresses only.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/main_window_description.h"
+#include "tests/support/content_server.h"
+#include "tests/support/desktop.h"
+#include "tests/support/network_delay.h"
+#include "tests/support/page.h"
+#include "tests/support/scripted_server.h"
+#include "web/desktop_language.h"
+#include "web/error_page.h"
+#include "window/controls.h"
+#include "window/live_window.h"
+#include "window/shell.h"
+
+namespace vantelo::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using Event = ScriptedServer::Event;
+
+std::string FirstLine(const std::string& request) { return request.substr(0, request.find("\r\n")); }
+
+std::string CaptionRequest(int n) {
+    return "GET /eyy/" + std::to_string(n) + ".txt HTTP/1.0\r\n"
+           "Host: 127.0.0.1\r\n"
+           "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n"
+           "Accept: */*\r\n"
+           "\r\n";
+}
+
+std::vector<std::string> Captions() {
+    std::vector<std::string> captions;
+    for (int n = 1; n <= 5; ++n) captions.push_back(FindControl("按钮" + std::to_string(n))->caption);
+    return captions;
+}
+
+std::string BoxText() { return RunScript(BoxView(), "document.body ? document.body.innerText : ''"); }
+
+TEST(DistantServer, TheFiveRequestsKeepTheirOrderAndBytesWhileTheConnectionsOpenTogetherAndThePageLoads) {
+    ScriptedServer server(
+        [](int fd, const std::string& request) {
+            const bool caption = request.find("GET /eyy/") == 0;
+            if (caption) std::this_thread::sleep_for(150ms);  // the server takes its time over each
+            ScriptedServer::Send(fd, Reply("200 OK", "Content-Type: text/html\r\n",
+                                           caption ? "caption " + request.substr(9, 1) : HtmlPage("Home")));
+        },
+        80);
+    const NetworkDelay delay(80, 100ms);  // 200 ms a round trip
+    ASSERT_TRUE(delay.ok());
+    StartDesktopAndShell();
+    LoadWindow(MainWindowDescription());
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"caption 1", "caption 2", "caption 3", "caption 4", "caption 5"}));
+
+    const std::vector<Event> timeline = server.Timeline();
+    auto requested = [&](const std::string& line) {
+        return std::find_if(timeline.begin(), timeline.end(),
+                            [&](const Event& e) { return e.kind == Event::Requested && FirstLine(e.request) == line; });
+    };
+    auto at = [&](Event::Kind kind, int connection) {
+        return std::find_if(timeline.begin(), timeline.end(),
+                            [&](const Event& e) { return e.kind == kind && e.connection == connection; })->at;
+    };
+    std::vector<Clock::time_point> sent;
+    for (int n = 1; n <= 5; ++n) {
+        const auto request = requested("GET /eyy/" + std::to_string(n) + ".txt HTTP/1.0");
+        ASSERT_NE(request, timeline.end()) << "caption " << n;
+        EXPECT_EQ(request->request, CaptionRequest(n));
+        // Its connection was opened with the first one: the server had taken
+        // it within a round trip of the first, before the first response ended.
+        const auto first = requested("GET /eyy/1.txt HTTP/1.0")->connection;
+        EXPECT_LT(at(Event::Accepted, request->connection), at(Event::Closed, first)) << n;
+        EXPECT_LT(at(Event::Accepted, request->connection) - at(Event::Accepted, first), 200ms) << n;
+        // It went out only once the response before it had ended.
+        if (n > 1) {
+            const auto before = requested("GET /eyy/" + std::to_string(n - 1) + ".txt HTTP/1.0");
+            EXPECT_GT(request->at, at(Event::Closed, before->connection)) << n;
+        }
+        sent.push_back(request->at);
+    }
+    EXPECT_TRUE(std::is_sorted(sent.begin(), sent.end()));
+    // The engine did not wait for the captions: the page was asked for first.
+    const auto page = requested("GET / HTTP/1.1");
+    ASSERT_NE(page, timeline.end());
+    EXPECT_LT(page->at, sent.back());
+    EXPECT_TRUE(WaitForTitle(BoxView(), "Home"));
+}
+
+// A server that answers nothing in time, however it fails to.
+struct BudgetCase {
+    const char* name;
+    enum Kind { Dropped, Refused, Silent, AByteASecond } kind;
+};
+
+class StartUpBudget : public ::testing::TestWithParam<BudgetCase> {};
+
+TEST_P(StartUpBudget, TheWindowShowsInTimeWithTheCaptionsItCouldGet) {
+    const BudgetCase& c = GetParam();
+    std::unique_ptr<ScriptedServer> server;
+    std::unique_ptr<DroppedPort> dropped;
+    if (c.kind == BudgetCase::Dropped) {
+        server = std::make_unique<ScriptedServer>([](int, const std::string&) {}, 80);
+        dropped = std::make_unique<DroppedPort>(80);
+        ASSERT_TRUE(dropped->ok());
+    } else if (c.kind != BudgetCase::Refused) {
+        const bool trickle = c.kind == BudgetCase::AByteASecond;
+        server = std::make_unique<ScriptedServer>(
+            [trickle, &server](int fd, const std::string&) {
+                if (trickle) ScriptedServer::Send(fd, "HTTP/1.0 200 OK\r\nContent-Length: 20\r\n\r\n");
+                for (int i = 0; i < 20 && !server->stopping(); ++i) {
+                    std::this_thread::sleep_for(1s);
+                    if (trickle) ScriptedServer::Send(fd, std::string(1, static_cast<char>('a' + i)));
+                }
+            },
+            80);
+    }
+    StartDesktopAndShell();
+    const Clock::time_point start = Clock::now();
+    LoadWindow(MainWindowDescription());
+    const auto shown = Clock::now() - start;
+    ASSERT_TRUE(CurrentWindow() && CurrentWindow()->window);
+    EXPECT_TRUE(gtk_widget_get_mapped(CurrentWindow()->window));
+    EXPECT_LT(shown, kStartUpBudget) << std::chrono::duration_cast<std::chrono::milliseconds>(shown).count() << " ms";
+    std::printf("| %s | window shown after %lld ms |\n", c.name,
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(shown).count()));
+
+    const std::vector<std::string> captions = Captions();
+    if (c.kind == BudgetCase::AByteASecond) {
+        // The first file's bytes so far; the others were never asked for.
+        EXPECT_FALSE(captions[0].empty());
+        EXPECT_EQ(std::string("abcdefgh").substr(0, captions[0].size()), captions[0]);
+        std::vector<std::string> asked;
+        for (const std::string& request : server->Requests())
+            if (request.find("GET /eyy/") == 0) asked.push_back(FirstLine(request));
+        EXPECT_EQ(asked, std::vector<std::string>{"GET /eyy/1.txt HTTP/1.0"});
+        for (int n = 1; n < 5; ++n) EXPECT_EQ(captions[n], "") << n + 1;
+    } else {
+        EXPECT_EQ(captions, std::vector<std::string>(5, ""));
+    }
+    // The window is the user's at once: a click on it is handled.
+    ClickWidget(FindControl("按钮7")->widget);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, StartUpBudget,
+                         ::testing::Values(BudgetCase{"packets dropped", BudgetCase::Dropped},
+                                           BudgetCase{"connection refused", BudgetCase::Refused},
+                                           BudgetCase{"accepted and silent", BudgetCase::Silent},
+                                           BudgetCase{"a byte a second", BudgetCase::AByteASecond}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
+class ContentServerComesBack : public ::testing::Test {
+protected:
+    ContentServer server;
+    void SetUp() override {
+        server.Put("/index.html", HtmlPage("Home"));
+        for (int n = 1; n <= 5; ++n) {
+            const std::string s = std::to_string(n);
+            server.Put("/eyy/" + s + ".txt", "link " + s);
+            server.Put("/eyy/" + s + "wangzhi.txt", "http://127.0.0.1/p" + s + ".html");
+            server.Put("/p" + s + ".html", HtmlPage("page " + s));
+        }
+    }
+};
+
+TEST_F(ContentServerComesBack, CaptionsKeptAwayComeInOrderWhenTheHomePageLoadsAgain) {
+    StartDesktopAndShell();
+    LoadWindow(MainWindowDescription());  // nothing listens yet
+    WaitUntilSettled(CurrentWindow()->window);
+    EXPECT_EQ(Captions(), std::vector<std::string>(5, ""));
+    ASSERT_TRUE(PumpUntil([] { return RunScript(BoxView(), "document.getElementById('retry') ? 'y' : ''") == "y"; }));
+
+    server.Start();
+    RunScript(BoxView(), "document.getElementById('retry').click()");
+    EXPECT_TRUE(WaitForTitle(BoxView(), "Home"));
+    EXPECT_TRUE(PumpUntil([] { return Captions()[4] == "link 5"; }));
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"link 1", "link 2", "link 3", "link 4", "link 5"}));
+    std::vector<std::string> asked;
+    for (const std::string& line : server.Requests())
+        if (line.find("/eyy/") != std::string::npos) asked.push_back(line);
+    EXPECT_EQ(asked, (std::vector<std::string>{"GET /eyy/1.txt HTTP/1.0", "GET /eyy/2.txt HTTP/1.0",
+                                               "GET /eyy/3.txt HTTP/1.0", "GET /eyy/4.txt HTTP/1.0",
+                                               "GET /eyy/5.txt HTTP/1.0"}));
+}
+
+TEST_F(ContentServerComesBack, AClickWhoseAddressCouldNotBeHadSaysSoAndItsRetryClicksAgain) {
+    server.Start();
+    StartDesktopAndShell();
+    LoadWindow(MainWindowDescription());
+    WaitUntilSettled(CurrentWindow()->window);
+    ASSERT_TRUE(WaitForTitle(BoxView(), "Home"));
+    server.Stop();
+
+    ClickWidget(FindControl("按钮2")->widget);
+    ASSERT_TRUE(PumpUntil([] { return BoxText().find("/eyy/2wangzhi.txt") != std::string::npos; }));
+    GError* refused = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED, "");
+    EXPECT_NE(BoxText().find(ReasonForLoadError(DesktopLanguage(), refused)), std::string::npos) << BoxText();
+    g_error_free(refused);
+
+    server.Start();
+    RunScript(BoxView(), "document.getElementById('retry').click()");
+    EXPECT_TRUE(WaitForTitle(BoxView(), "page 2"));
+    EXPECT_EQ(std::count(server.Requests().begin(), server.Requests().end(), "GET /eyy/2wangzhi.txt HTTP/1.0"), 1);
+}
+
+// What an address file may hold, and what the box does with it.
+struct AddressCase {
+    const char* name;
+    const char* address;
+    bool opens;  // the page it names loads; otherwise the box says it does not open it
+};
+
+class BoxAddresses : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(BoxAddresses, OnlyWebAddressesOpenAndNothingElseRuns) {
+    const AddressCase& c = GetParam();
+    ContentServer server;
+    server.Put("/index.html", HtmlPage("Home"));
+    server.Put("/eyy/1wangzhi.txt", c.address);
+    server.Put("/p1.html", HtmlPage("page 1"));
+    server.Start();
+    StartDesktopAndShell();
+    LoadWindow(MainWindowDescription());
+    WaitUntilSettled(CurrentWindow()->window);
+    ASSERT_TRUE(WaitForTitle(BoxView(), "Home"));
+
+    ClickWidget(FindControl("按钮1")->widget);
+    if (c.opens) {
+        EXPECT_TRUE(WaitForTitle(BoxView(), "page 1"));
+    } else {
+        const std::string reason = ReasonForRefusedAddress(DesktopLanguage());
+        EXPECT_TRUE(PumpUntil([&] { return BoxText().find(reason) != std::string::npos; })) << BoxText();
+        EXPECT_EQ(RunScript(BoxView(), "document.getElementById('retry') ? 'retry' : 'none'"), "none");
+    }
+    PumpFor(500ms);
+    for (const std::string& line : server.Requests()) EXPECT_EQ(line.find("/ran"), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, BoxAddresses,
+    ::testing::Values(
+        AddressCase{"javascript", "javascript:new Image().src='http://127.0.0.1/ran-js'", false},
+        AddressCase{"JavaScript", "JavaScript:fetch('http://127.0.0.1/ran-js')", false},
+        AddressCase{"a tab inside javascript", "java\tscript:fetch('http://127.0.0.1/ran-tab')", false},
+        AddressCase{"file", "file:///etc/passwd", false},
+        AddressCase{"data", "data:text/html,<script>new Image().src='http://127.0.0.1/ran-data'</script>", false},
+        AddressCase{"about", "about:blank", false},
+        AddressCase{"blanks before http", "  http://127.0.0.1/p1.html", true},
+        AddressCase{"HTTP in capitals", "HTTP://127.0.0.1/p1.html", true},
+        AddressCase{"CR LF after it", "http://127.0.0.1/p1.html\r\n", true}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+TEST(PageDuringAFetch, GoesOnPaintingWhileTheWindowWaits) {
+    // The page counts its frames; the click's address is a place on the same
+    // page, so that the page lives on after the click.
+    ScriptedServer server(
+        [](int fd, const std::string& request) {
+            if (request.find("GET /eyy/1wangzhi.txt") == 0) {
+                std::this_thread::sleep_for(1500ms);
+                ScriptedServer::Send(fd, Reply("200 OK", "", "http://127.0.0.1/#after"));
+            } else if (request.find("GET /eyy/") == 0) {
+                ScriptedServer::Send(fd, Reply("200 OK", "", "x"));
+            } else {
+                ScriptedServer::Send(
+                    fd, Reply("200 OK", "Content-Type: text/html\r\n",
+                              HtmlPage("Home", "<div id=box style='width:50px;height:50px;background:red'></div><script>"
+                                               "var last=0,gap=0,frames=0;function f(t){var b=document.getElementById("
+                                               "'box');b.style.marginLeft=(frames%100)+'px';if(last&&location.hash=="
+                                               "'#before')gap=Math.max(gap,t-last);last=t;frames++;"
+                                               "requestAnimationFrame(f)}requestAnimationFrame(f)</script>")));
+            }
+        },
+        80);
+    StartDesktopAndShell();
+    LoadWindow(MainWindowDescription());
+    WaitUntilSettled(CurrentWindow()->window);
+    ASSERT_TRUE(WaitForTitle(BoxView(), "Home"));
+    RunScript(BoxView(), "location.hash='#before';frames=0;");
+    ClickWidget(FindControl("按钮1")->widget);
+    ASSERT_TRUE(PumpUntil([] { return RunScript(BoxView(), "location.hash") == "#after"; }));
+    const std::string gap = RunScript(BoxView(), "Math.round(gap)");
+    const std::string frames = RunScript(BoxView(), "frames");
+    std::printf("| frames during a 1.5 s fetch | longest gap |\n| %s | %s ms |\n", frames.c_str(), gap.c_str());
+    EXPECT_GT(std::stoi(frames), 30);
+    EXPECT_LT(std::stoi(gap), 500);
+}
+
+}  // namespace
+}  // namespace vantelo::test
