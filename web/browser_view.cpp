@@ -118,7 +118,7 @@ void BrowserView::OnLoadChanged(GtkWidget* view, int loadEvent, gpointer data) {
     const char* uri = webkit_web_view_get_uri(web);
     if (loadEvent == WEBKIT_LOAD_STARTED) {
         self->loadFailed_ = false;
-        self->loadIsErrorPage_ = TakeErrorPageMark(web);
+        self->loadIsErrorPage_ = ErrorPageOnItsWay(web) != nullptr;
         // Any page but the one for the unfetched address ends its retry.
         if (!self->loadIsErrorPage_ || !uri || self->unfetchedFile_ != uri) self->retry_ = nullptr;
     } else if (loadEvent == WEBKIT_LOAD_FINISHED && !self->loadFailed_ && !self->loadIsErrorPage_ && self->loaded_) {
@@ -145,6 +145,8 @@ gboolean BrowserView::OnDecidePolicy(GtkWidget*, GObject* decision, int decision
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     if (!uri || self->unfetchedFile_ != uri) return FALSE;
+    // The page itself on its way in is no retry.
+    if (const char* own = ErrorPageOnItsWay(WEBKIT_WEB_VIEW(self->view_)); own && self->unfetchedFile_ == own) return FALSE;
     webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
     auto* retry = new std::function<void()>(self->retry_);
     g_idle_add_full(

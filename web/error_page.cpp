@@ -1,6 +1,8 @@
 #include "web/error_page.h"
 
 #include <cstdio>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/utf8_cut.h"
@@ -191,28 +193,79 @@ std::string ErrorPageHtml(UiLanguage language, std::string_view address, std::st
 
 namespace {
 
-constexpr const char* kErrorPageMark = "vantelo-error-page-next";
+// The launcher's page being loaded into a view, from the call to its end, and
+// one asked for meanwhile, which waits for that end.
+struct OwnPages {
+    std::string address;
+    bool started = false;  // its load has started: the next end is its own
+    std::optional<std::pair<std::string, std::string>> next;  // html, address
+};
+constexpr const char* kOwnPages = "vantelo-error-pages";
+
+OwnPages& OwnPagesOf(WebKitWebView* view) {
+    auto* pages = static_cast<OwnPages*>(g_object_get_data(G_OBJECT(view), kOwnPages));
+    if (!pages) {
+        pages = new OwnPages();
+        g_object_set_data_full(G_OBJECT(view), kOwnPages, pages, [](gpointer p) { delete static_cast<OwnPages*>(p); });
+    }
+    return *pages;
+}
+
+void LoadErrorPage(WebKitWebView* view, std::string html, const char* address) {
+    OwnPages& pages = OwnPagesOf(view);
+    // The engine drops a page loaded so while its error page for a failed
+    // load is still loading: the newer one waits for that to end.
+    if (!pages.address.empty()) {
+        pages.next.emplace(std::move(html), address);
+        return;
+    }
+    pages.address = address;
+    pages.started = false;
+    webkit_web_view_load_alternate_html(view, html.c_str(), address, nullptr);
+}
 
 }  // namespace
 
 void ShowErrorPage(WebKitWebView* view, const std::string& address, const std::string& reason) {
-    const std::string html = ErrorPageHtml(DesktopLanguage(), address, reason);
-    g_object_set_data(G_OBJECT(view), kErrorPageMark, GINT_TO_POINTER(1));
-    webkit_web_view_load_alternate_html(view, html.c_str(), address.c_str(), nullptr);
+    LoadErrorPage(view, ErrorPageHtml(DesktopLanguage(), address, reason), address.c_str());
 }
 
 void ShowRefusedAddress(WebKitWebView* view, const std::string& address) {
     const UiLanguage language = DesktopLanguage();
-    const std::string html = ErrorPageHtml(language, address, ReasonForRefusedAddress(language), false);
-    g_object_set_data(G_OBJECT(view), kErrorPageMark, GINT_TO_POINTER(1));
     // The page stands for no address: a refused one is never given to the engine.
-    webkit_web_view_load_alternate_html(view, html.c_str(), "about:blank", nullptr);
+    LoadErrorPage(view, ErrorPageHtml(language, address, ReasonForRefusedAddress(language), false), "about:blank");
 }
 
-bool TakeErrorPageMark(WebKitWebView* view) {
-    const bool marked = g_object_get_data(G_OBJECT(view), kErrorPageMark) != nullptr;
-    g_object_set_data(G_OBJECT(view), kErrorPageMark, nullptr);
-    return marked;
+const char* ErrorPageOnItsWay(WebKitWebView* view) {
+    const OwnPages& pages = OwnPagesOf(view);
+    return pages.address.empty() ? nullptr : pages.address.c_str();
+}
+
+void LoadStarted(WebKitWebView* view) {
+    OwnPages& pages = OwnPagesOf(view);
+    if (!pages.address.empty()) pages.started = true;
+}
+
+void LoadEnded(WebKitWebView* view) {
+    OwnPages& pages = OwnPagesOf(view);
+    if (pages.address.empty() || !pages.started) return;  // the end of the load it replaces
+    pages.address.clear();
+    if (!pages.next) return;
+    // Not from inside the end's signal: the engine is not done with the
+    // failed load until it has returned.
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) {
+            auto* view = static_cast<WebKitWebView*>(data);
+            OwnPages& pages = OwnPagesOf(view);
+            if (pages.next && pages.address.empty()) {
+                auto [html, address] = std::move(*pages.next);
+                pages.next.reset();
+                LoadErrorPage(view, std::move(html), address.c_str());
+            }
+            return G_SOURCE_REMOVE;
+        },
+        g_object_ref(view), g_object_unref);
 }
 
 }  // namespace vantelo

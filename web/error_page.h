@@ -44,8 +44,12 @@ void ShowErrorPage(WebKitWebView* view, const std::string& address, const std::s
 // Shows the page for an address that is not loaded at all: it names the
 // address, offers no retry, and takes no address of it.
 void ShowRefusedAddress(WebKitWebView* view, const std::string& address);
-// Whether the load that starts now in `view` is one of these pages; asked
-// once per load.
-bool TakeErrorPageMark(WebKitWebView* view);
+// The address of the launcher's page on its way into `view`: asked for, its
+// load not ended yet; nullptr when there is none.
+const char* ErrorPageOnItsWay(WebKitWebView* view);
+// A load in `view` has started, or ended: once the launcher's page has ended,
+// a page of the launcher's asked for meanwhile loads.
+void LoadStarted(WebKitWebView* view);
+void LoadEnded(WebKitWebView* view);
 
 }  // namespace vantelo

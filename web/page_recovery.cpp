@@ -47,6 +47,9 @@ gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GE
     const char* current = webkit_web_view_get_uri(view);
     const std::string now = current ? current : "";
     if (now != address && now != recovery.committed) return TRUE;
+    // So has a page of the launcher's own on its way (the page for an address
+    // a click could not have), which the engine does not count as the newer.
+    if (const char* own = ErrorPageOnItsWay(view); own && address != own) return TRUE;
     switch (recovery.cutOff.OnFailure(view, event, address, error)) {
         case CutOffSecureStart::Outcome::AskedAgain:
             return TRUE;
@@ -62,6 +65,8 @@ gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GE
 
 void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
     Recovery& recovery = RecoveryOf(view);
+    if (event == WEBKIT_LOAD_STARTED) LoadStarted(view);
+    if (event == WEBKIT_LOAD_FINISHED) LoadEnded(view);
     if (event != WEBKIT_LOAD_COMMITTED) return;
     const char* uri = webkit_web_view_get_uri(view);
     recovery.committed = uri ? uri : "";

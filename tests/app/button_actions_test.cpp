@@ -118,7 +118,7 @@ TEST(ButtonsUnreachable, LinkButtonsSayWhatCouldNotBeHadMoreOpensNothingTheForum
     EXPECT_TRUE(PumpUntil([] {
         return RunScript(BoxView(), "document.body ? document.body.innerText : ''").find("/eyy/1wangzhi.txt") !=
                std::string::npos;
-    }));
+    })) << RunScript(BoxView(), "document.body ? document.body.innerText : ''");
     EXPECT_EQ(FindControl("超文本浏览框1")->browser->address(), ContentBaseAddress());  // nothing written
     ClickWidget(Button("按钮6"));
     ClickWidget(Button("按钮7"));

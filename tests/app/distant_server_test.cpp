@@ -215,7 +215,8 @@ TEST_F(ContentServerComesBack, AClickWhoseAddressCouldNotBeHadSaysSoAndItsRetryC
     server.Start();
     RunScript(BoxView(), "document.getElementById('retry').click()");
     EXPECT_TRUE(WaitForTitle(BoxView(), "page 2"));
-    EXPECT_EQ(std::count(server.Requests().begin(), server.Requests().end(), "GET /eyy/2wangzhi.txt HTTP/1.0"), 1);
+    const std::vector<std::string> requests = server.Requests();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "GET /eyy/2wangzhi.txt HTTP/1.0"), 1);
 }
 
 // What an address file may hold, and what the box does with it.

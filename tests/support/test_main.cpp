@@ -5,7 +5,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+
 #include "base/out_of_memory.h"
+#include "remote/content_fetch.h"
 #include "window/shell.h"
 
 int main(int argc, char** argv) {
@@ -27,5 +33,11 @@ int main(int argc, char** argv) {
     unsetenv("https_proxy");
     vantelo::SetOutOfMemoryHandler(vantelo::ReportOutOfMemory);
     g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_FATAL_MASK | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING));
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // As the program does: a fetch a silent server still holds is not waited for.
+    if (!vantelo::EndFetchThreads(std::chrono::seconds(2))) {
+        std::fflush(nullptr);
+        _exit(result);
+    }
+    return result;
 }
