@@ -1,5 +1,8 @@
-// Long use: ten thousand fetches in one process, a thousand inputs queued behind
-// slow fetches, and a body too large for the memory the process may have.
+// Long use: ten thousand fetches and a thousand navigations in one process,
+// measured by what they leave on the heap (and the measurement shown to catch
+// a small leak put in by hand), a thousand inputs queued behind slow fetches
+// or made while fetches run, and a body too large for the memory the process
+// may have.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -8,9 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <mutex>
@@ -24,6 +29,7 @@
 #include "tests/support/cpu_load.h"
 #include "tests/support/desktop.h"
 #include "tests/support/fatal_end.h"
+#include "tests/support/page.h"
 #include "tests/support/recording_window.h"
 #include "tests/support/scripted_server.h"
 #include "window/controls.h"
@@ -33,14 +39,16 @@
 namespace vantelo::test {
 namespace {
 
-// What the process holds: memory the allocator keeps free for reuse is given
-// back first, so that only what is still in use counts.
-long ResidentBytes() {
-    malloc_trim(0);
-    long pages = 0, resident = 0;
-    std::ifstream("/proc/self/statm") >> pages >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
+// What the program holds on the heap: blocks in use, not the pages the
+// process happens to have resident (which the engine's processes and the
+// allocator's own caches make wander by megabytes). Every thread takes its
+// blocks from the one arena (MallocFromOneArena), so the fetch threads' count.
+std::size_t HeapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
 }
+
+void MallocFromOneArena() { mallopt(M_ARENA_MAX, 1); }
 
 void LoadMainWindow() {
     StartDesktopAndShell();
@@ -48,38 +56,116 @@ void LoadMainWindow() {
     WaitUntilSettled(CurrentWindow()->window);
 }
 
-TEST(Endurance, TenThousandFetchesLeaveTheResidentSizeFlat) {
+// What each unit of work leaves on the heap, sampled every `every` units after
+// a warm-up: from the lowest sample of the first quarter to the lowest of the
+// last. What is only passing through (a queue of events on a busy machine, a
+// cache refilled) lifts single samples; a leak lifts them all, the lowest too.
+struct Growth {
+    double bytesPerUnit = 0;
+    std::size_t samples = 0;
+    double firstMiB = 0, lastMiB = 0;
+};
+
+Growth MeasureGrowth(int warmUp, int units, int every, const std::function<void(int)>& work) {
+    for (int i = 0; i < warmUp; ++i) work(i);
+    PumpFor(std::chrono::milliseconds(200));
+    std::vector<double> heap;
+    for (int i = 0; i <= units; ++i) {
+        if (i % every == 0) {
+            PumpFor(std::chrono::milliseconds(5));  // what waits on the loop is let go first
+            heap.push_back(static_cast<double>(HeapInUse()));
+        }
+        if (i < units) work(warmUp + i);
+    }
+    const std::size_t quarter = std::max<std::size_t>(1, heap.size() / 4);
+    const double first = *std::min_element(heap.begin(), heap.begin() + quarter);
+    const double last = *std::min_element(heap.end() - quarter, heap.end());
+    // The quarters' middles lie three quarters of the run apart.
+    const double apart = static_cast<double>(heap.size() - quarter) * every;
+    return Growth{(last - first) / apart, heap.size(), first / 1048576.0, last / 1048576.0};
+}
+
+// A leak of 200 bytes a fetch crosses it; the heap's wandering does not.
+constexpr double kMostBytesPerFetch = 64;
+// A navigation leaves the engine's own bookkeeping (its history keeps the
+// last hundred pages); beyond that, nothing that grows with use.
+constexpr double kMostBytesPerNavigation = 256;
+
+class EnduranceOnTheHeap : public ::testing::Test {
+protected:
     ContentServer server;
-    for (int n = 1; n <= 5; ++n) {
-        server.Put("/eyy/" + std::to_string(n) + ".txt", "caption \xB5\xE7\xD3\xB0 " + std::to_string(n));
-        server.Put("/eyy/" + std::to_string(n) + "wangzhi.txt", "");
-    }
-    server.Put("/wangzhi.txt", "not a web address");
-    server.Put("/index.html", "<html><head><title>Home</title></head></html>");
-    server.Start();
-    LoadMainWindow();
-    int fetches = 5;
-    long base = 0;
-    for (int i = 0; fetches < 10000; ++i) {
-        switch (i % 3) {
-            case 0: OnMainWindowCreated(); fetches += 5; break;
-            case 1: ClickButton(*FindControl(std::string("按钮") + std::to_string(1 + i % 5))); ++fetches; break;
-            default: ClickButton(*FindControl("按钮6")); ++fetches; break;
+    void SetUp() override {
+        MallocFromOneArena();
+        for (int n = 1; n <= 5; ++n) {
+            server.Put("/eyy/" + std::to_string(n) + ".txt", "caption \xB5\xE7\xD3\xB0 " + std::to_string(n));
+            server.Put("/eyy/" + std::to_string(n) + "wangzhi.txt", "");
         }
-        if (i % 50 == 0) PumpFor(std::chrono::milliseconds(1));
-        if (!base && fetches >= 100) {
-            PumpFor(std::chrono::milliseconds(300));
-            base = ResidentBytes();
-        }
+        server.Put("/wangzhi.txt", "not a web address");
+        server.Put("/index.html", "<html><head><title>Home</title></head></html>");
+        server.Start();
+        LoadMainWindow();
     }
-    PumpFor(std::chrono::milliseconds(500));
-    const long end = ResidentBytes();
-    std::printf("| fetches | resident after 100 | resident after %d | growth |\n| %d | %.1f MiB | %.1f MiB | %+.2f MiB |\n",
-                fetches, fetches, base / 1048576.0, end / 1048576.0, (end - base) / 1048576.0);
+    // The start-up's five fetches and the more-resources button's one, in
+    // turn; `leak` bytes left behind on purpose after each fetch.
+    Growth MeasureFetches(int fetches, std::size_t leak) {
+        std::vector<char*> leaked;
+        leaked.reserve(static_cast<std::size_t>(fetches) * 2);
+        auto work = [&](int i) {
+            const int made = i % 2 == 0 ? 5 : 1;
+            if (made == 5) OnMainWindowCreated();
+            else ClickButton(*FindControl("按钮6"));
+            for (int k = 0; leak && k < made; ++k) leaked.push_back(new char[leak]);
+        };
+        // Two units are six fetches.
+        Growth g = MeasureGrowth(300, fetches / 3, 50, work);
+        g.bytesPerUnit /= 3;
+        for (char* block : leaked) delete[] block;
+        return g;
+    }
+};
+
+void Report(const char* what, const Growth& g, double line) {
+    std::printf("| %s | samples | heap, first quarter's lowest | last quarter's lowest | per unit | line |\n| | %zu | %.2f MiB | %.2f MiB | %.1f B | %.0f B |\n",
+                what, g.samples, g.firstMiB, g.lastMiB, g.bytesPerUnit, line);
+}
+
+TEST_F(EnduranceOnTheHeap, TenThousandFetchesLeaveNothingOnTheHeap) {
+    const Growth g = MeasureFetches(10000, 0);
+    Report("fetches", g, kMostBytesPerFetch);
 #if !defined(__SANITIZE_ADDRESS__)  // its quarantine keeps freed memory on purpose; it checks for leaks instead
-    EXPECT_LT(end - base, 2L << 20);
+    EXPECT_LT(g.bytesPerUnit, kMostBytesPerFetch);
 #endif
     EXPECT_EQ(FindControl("按钮3")->caption, "caption 电影 3");
+}
+
+TEST_F(EnduranceOnTheHeap, ALeakOf200BytesAFetchCrossesTheLine) {
+    // The measurement itself, shown to see a leak it is meant to catch.
+    const Growth g = MeasureFetches(6000, 200);
+    Report("fetches, 200 bytes leaked by hand each", g, kMostBytesPerFetch);
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_GT(g.bytesPerUnit, kMostBytesPerFetch);
+    EXPECT_NEAR(g.bytesPerUnit, 200, 60);
+#endif
+}
+
+TEST_F(EnduranceOnTheHeap, AThousandNavigationsLeaveOnlyTheEnginesBookkeeping) {
+    // A link button's click: its fetch, then the box's navigation; measured
+    // apart from the fetches, since the engine keeps a little of each page.
+    for (int n = 1; n <= 5; ++n) {
+        server.Put("/eyy/" + std::to_string(n) + "wangzhi.txt", "http://127.0.0.1/p" + std::to_string(n) + ".html");
+        server.Put("/p" + std::to_string(n) + ".html", HtmlPage("page " + std::to_string(n)));
+    }
+    // Each page loaded to its end before the next click; the warm-up fills the
+    // engine's history to its hundred pages.
+    const Growth g = MeasureGrowth(150, 1000, 25, [](int i) {
+        const std::string n = std::to_string(1 + i % 5);
+        ClickButton(*FindControl("按钮" + n));
+        WaitForTitle(BoxView(), "page " + n);
+    });
+    Report("navigations", g, kMostBytesPerNavigation);
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(g.bytesPerUnit, kMostBytesPerNavigation);
+#endif
 }
 
 TEST(Endurance, AThousandInputsQueuedBehindSlowFetchesAreAllHandledInOrder) {
