@@ -1,6 +1,7 @@
 #include "tests/support/page.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "app/main_window_description.h"
 #include "tests/support/desktop.h"
@@ -16,29 +17,32 @@ WebKitWebView* BoxView() {
 }
 
 namespace {
+// Shared with the engine's callback, which may come after the wait gave up.
 struct ScriptResult {
     bool done = false;
     std::string value;
 };
 
 void Finished(GObject* view, GAsyncResult* result, gpointer data) {
-    auto* r = static_cast<ScriptResult*>(data);
+    auto* kept = static_cast<std::shared_ptr<ScriptResult>*>(data);
     JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
     if (value) {
         char* s = jsc_value_to_string(value);
-        r->value = s ? s : "";
+        (*kept)->value = s ? s : "";
         g_free(s);
         g_object_unref(value);
     }
-    r->done = true;
+    (*kept)->done = true;
+    delete kept;
 }
 }  // namespace
 
 std::string RunScript(WebKitWebView* view, const std::string& script) {
-    ScriptResult r;
-    webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, Finished, &r);
-    PumpUntil([&] { return r.done; }, std::chrono::seconds(10));
-    return r.value;
+    auto r = std::make_shared<ScriptResult>();
+    webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, Finished,
+                                        new std::shared_ptr<ScriptResult>(r));
+    PumpUntil([&] { return r->done; }, std::chrono::seconds(10));
+    return r->value;
 }
 
 std::string Title(WebKitWebView* view) {

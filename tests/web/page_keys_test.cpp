@@ -122,7 +122,7 @@ TEST_F(PageKeys, EscDismissesAnAlertAndASecondEscClosesTheWindow) {
         return G_SOURCE_REMOVE;
     }, &closedByTest);
     QueueKey(GDK_KEY_Escape);
-    EXPECT_EQ(RunMessageLoop(), 0);
+    RunMessageLoop();  // returns once the window is gone
     EXPECT_FALSE(closedByTest);
     if (!closedByTest) g_source_remove(guard);
     EXPECT_EQ(CurrentWindow()->window, nullptr);

@@ -3,14 +3,14 @@
 // launcher's monitor, titled with the page's title.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <string>
 
-#include "app/main_window_description.h"
 #include "tests/support/content_server.h"
 #include "tests/support/desktop.h"
 #include "tests/support/page.h"
-#include "web/page_windows.h"
 #include "window/controls.h"
 #include "window/live_window.h"
 #include "window/shell.h"
@@ -62,18 +62,17 @@ TEST_P(PageWindows, HaveTheAskedOrADefaultSizeCentredOnTheLaunchersMonitorAndThe
     GdkRectangle area;
     gdk_monitor_get_workarea(gdk_display_get_monitor_at_window(gdk_display_get_default(),
                                                                gtk_widget_get_window(CurrentWindow()->window)), &area);
-    const WindowRecord& launcher = MainWindowDescription().window;
-    const GdkRectangle expected = PageWindowSize(opening.width, opening.height, area, Size{launcher.width, launcher.height});
     int width = 0, height = 0;
     gtk_window_get_size(GTK_WINDOW(window), &width, &height);
-    EXPECT_EQ(width, expected.width);
-    EXPECT_EQ(height, expected.height);
     if (opening.width) {
         EXPECT_EQ(width, opening.width);
         EXPECT_EQ(height, opening.height);
-    }
-    if (!opening.width) {
-        EXPECT_GE(width, 752);  // never smaller than the launcher where the page asked nothing
+    } else {
+        // Where the page asked nothing: four fifths of the work area, never
+        // smaller than the launcher's own 752 × 486 where that fits.
+        EXPECT_EQ(width, std::min(area.width, std::max(area.width * 4 / 5, 752)));
+        EXPECT_EQ(height, std::min(area.height, std::max(area.height * 4 / 5, 486)));
+        EXPECT_GE(width, 752);
     }
     const GdkRectangle outer = OuterRectangle(window);
     EXPECT_NEAR(outer.x + outer.width / 2.0, area.x + area.width / 2.0, 1.0);

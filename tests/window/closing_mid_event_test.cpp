@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <string>
 
 #include "app/main_window_description.h"
@@ -71,7 +72,10 @@ TEST_P(ClosingMidEvent, UsesNothingFreedAndRunsNoHandlerAfterwards) {
 
     EXPECT_EQ(handled, 1);
     EXPECT_EQ(CurrentWindow(), nullptr);
-    EXPECT_EQ(RunMessageLoop(), 0);  // no window: the loop returns at once
+    // No window: the loop returns at once instead of running for nothing.
+    const auto loopStarted = std::chrono::steady_clock::now();
+    RunMessageLoop();
+    EXPECT_LT(std::chrono::steady_clock::now() - loopStarted, std::chrono::seconds(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, ClosingMidEvent, ::testing::Values(Reach::Click, Reach::Space, Reach::AccessKey),
