@@ -341,6 +341,7 @@ void KeepInputInOrder() {
 void DropHeldInput() {
     InputOrder& order = Order();
     order.duringFetch.clear();
+    order.replayAsked = false;
     if (order.check) g_source_remove(std::exchange(order.check, 0));
     order.queuedRounds = 0;
     order.heldKeys.clear();
