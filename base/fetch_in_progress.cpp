@@ -33,6 +33,14 @@ gboolean RunWhatWaited(gpointer) {
     return G_SOURCE_REMOVE;
 }
 
+// Once no fetch is waited for, from the main loop: never from inside the
+// handler that waited.
+void RunWhatWaitedSoon() {
+    FetchWaitState& state = State();
+    if (state.waits == 0 && !state.waiting.empty() && !state.run)
+        state.run = g_idle_add_full(G_PRIORITY_DEFAULT, RunWhatWaited, nullptr, nullptr);
+}
+
 }  // namespace
 
 void BeginFetchWait() { ++State().waits; }
@@ -40,8 +48,7 @@ void BeginFetchWait() { ++State().waits; }
 void EndFetchWait() {
     FetchWaitState& state = State();
     if (state.waits > 0) --state.waits;
-    if (state.waits == 0 && !state.waiting.empty() && !state.run)
-        state.run = g_idle_add_full(G_PRIORITY_DEFAULT, RunWhatWaited, nullptr, nullptr);
+    RunWhatWaitedSoon();
 }
 
 bool FetchWaitRunning() { return State().waits > 0; }
@@ -51,7 +58,7 @@ void WhenNoFetch(std::function<void()> action) {
     FetchWaitState& state = State();
     if (state.waits == 0 && state.waiting.empty()) return action();
     state.waiting.push_back(std::move(action));
-    if (state.waits == 0 && !state.run) state.run = g_idle_add_full(G_PRIORITY_DEFAULT, RunWhatWaited, nullptr, nullptr);
+    RunWhatWaitedSoon();
 }
 
 }  // namespace vantelo

@@ -168,25 +168,54 @@ TEST_F(EnduranceOnTheHeap, AThousandNavigationsLeaveOnlyTheEnginesBookkeeping) {
 #endif
 }
 
+// The content server of the input tests: it answers each address file after
+// `firstDelay` (the first) or 30 ms (the rest), and records which link button
+// each was for, in the order asked.
+class ClicksServed {
+public:
+    explicit ClicksServed(std::chrono::milliseconds firstDelay)
+        : server_(
+              [this, firstDelay](int fd, const std::string& request) {
+                  const auto at = request.find("wangzhi.txt");
+                  if (at != std::string::npos) {
+                      bool first;
+                      {
+                          std::lock_guard<std::mutex> lock(mutex_);
+                          first = served_.empty();
+                      }
+                      std::this_thread::sleep_for(first ? firstDelay : std::chrono::milliseconds(30));
+                      std::lock_guard<std::mutex> lock(mutex_);
+                      served_.push_back(request[at - 1] - '0');
+                  }
+                  ScriptedServer::Send(fd, Reply("200 OK", "", ""));
+              },
+              80) {}
+
+    // Runs the loop until `count` were asked (two minutes at most), and a
+    // little longer for any beyond them; then what was asked.
+    std::vector<int> WaitFor(std::size_t count) {
+        PumpUntil([&] {
+            std::lock_guard<std::mutex> lock(mutex_);
+            return served_.size() >= count;
+        }, std::chrono::seconds(120));
+        PumpFor(std::chrono::milliseconds(500));
+        std::lock_guard<std::mutex> lock(mutex_);
+        return served_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<int> served_;
+    ScriptedServer server_;  // last: its thread ends before what it writes to
+};
+
 TEST(Endurance, AThousandInputsQueuedBehindSlowFetchesAreAllHandledInOrder) {
     // Both cores busy, as when a user's clicks queue up on a loaded machine: the
     // window manager, which takes every press first, then hands presses on late,
     // after keys made later.
     const CpuLoad load;
     ASSERT_TRUE(load.running());
-    std::mutex mutex;
-    std::vector<int> served;  // the address file each request asked for, in order
-    ScriptedServer server(
-        [&](int fd, const std::string& request) {
-            const auto at = request.find("wangzhi.txt");
-            if (at != std::string::npos) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(served.empty() ? 1500 : 30));
-                std::lock_guard<std::mutex> lock(mutex);
-                served.push_back(request[at - 1] - '0');
-            }
-            ScriptedServer::Send(fd, Reply("200 OK", "", ""));
-        },
-        80);
+    ClicksServed server(std::chrono::milliseconds(1500));
     LoadMainWindow();
     // 500 clicks on the five link buttons in turn, each followed by Space on the
     // button it focused: 1000 inputs, each to run its handler once. They come
@@ -209,12 +238,7 @@ TEST(Endurance, AThousandInputsQueuedBehindSlowFetchesAreAllHandledInOrder) {
         QueueKey(GDK_KEY_space, 10);
         expected.insert(expected.end(), {n, n});
     }
-    PumpUntil([&] {
-        std::lock_guard<std::mutex> lock(mutex);
-        return served.size() >= expected.size();
-    }, std::chrono::seconds(120));
-    PumpFor(std::chrono::milliseconds(500));
-    std::lock_guard<std::mutex> lock(mutex);
+    const std::vector<int> served = server.WaitFor(expected.size());
     EXPECT_EQ(served, expected);
     std::printf("| inputs queued | handled | in order |\n| %zu | %zu | %s |\n", expected.size(), served.size(),
                 served == expected ? "yes" : "no");
@@ -224,19 +248,7 @@ TEST(Endurance, AThousandInputsMadeWhileFetchesRunAreAllHandledInOrder) {
     // The fetch no longer holds the main loop: inputs that arrive while it
     // runs are taken from the display at once, and must still wait for it,
     // then reach their own buttons, once each, in order.
-    std::mutex mutex;
-    std::vector<int> served;
-    ScriptedServer server(
-        [&](int fd, const std::string& request) {
-            const auto at = request.find("wangzhi.txt");
-            if (at != std::string::npos) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(30));
-                std::lock_guard<std::mutex> lock(mutex);
-                served.push_back(request[at - 1] - '0');
-            }
-            ScriptedServer::Send(fd, Reply("200 OK", "", ""));
-        },
-        80);
+    ClicksServed server(std::chrono::milliseconds(30));
     LoadMainWindow();
     std::vector<GdkPoint> centres;
     for (int n = 1; n <= 5; ++n) centres.push_back(CentreOf(FindControl(std::string("按钮") + std::to_string(n))->widget));
@@ -251,13 +263,8 @@ TEST(Endurance, AThousandInputsMadeWhileFetchesRunAreAllHandledInOrder) {
             usleep(10'000);
         }
     });
-    PumpUntil([&] {
-        std::lock_guard<std::mutex> lock(mutex);
-        return served.size() >= expected.size();
-    }, std::chrono::seconds(120));
+    const std::vector<int> served = server.WaitFor(expected.size());
     user.join();
-    PumpFor(std::chrono::milliseconds(500));
-    std::lock_guard<std::mutex> lock(mutex);
     EXPECT_EQ(served, expected);
     std::printf("| inputs made during fetches | handled | in order |\n| %zu | %zu | %s |\n", expected.size(),
                 served.size(), served == expected ? "yes" : "no");
