@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <iconv.h>
 
+#include <optional>
+
 namespace vantelo {
 namespace {
 
@@ -17,16 +19,19 @@ iconv_t Decoder() {
     return decoder;
 }
 
-}  // namespace
-
-std::string DecodeCodePage936(const char* bytes, std::size_t length) {
+// The decode of `bytes`; the offset of the first byte that is not code page
+// 936 goes to `firstInvalid` when it is given.
+std::string Decode(const char* bytes, std::size_t length, std::optional<std::size_t>* firstInvalid) {
     std::string out;
     if (length == 0) return out;
     iconv_t cd = Decoder();
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         // No converter at all: ASCII passes, everything else is replaced.
-        for (std::size_t i = 0; i < length; ++i)
-            out += static_cast<unsigned char>(bytes[i]) < 0x80 ? std::string(1, bytes[i]) : kReplacement;
+        for (std::size_t i = 0; i < length; ++i) {
+            const bool ascii = static_cast<unsigned char>(bytes[i]) < 0x80;
+            if (!ascii && firstInvalid && !*firstInvalid) *firstInvalid = i;
+            out += ascii ? std::string(1, bytes[i]) : kReplacement;
+        }
         return out;
     }
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -45,6 +50,7 @@ std::string DecodeCodePage936(const char* bytes, std::size_t length) {
             continue;
         }
         // EILSEQ (not GBK) or EINVAL (cut short at the end): one byte becomes U+FFFD.
+        if (firstInvalid && !*firstInvalid) *firstInvalid = static_cast<std::size_t>(in - bytes);
         if (out.size() - used < sizeof kReplacement) out.resize(out.size() * 2);
         out.replace(used, 3, kReplacement, 3);
         used += 3;
@@ -54,6 +60,16 @@ std::string DecodeCodePage936(const char* bytes, std::size_t length) {
     }
     out.resize(used);
     return out;
+}
+
+}  // namespace
+
+std::string DecodeCodePage936(const char* bytes, std::size_t length) { return Decode(bytes, length, nullptr); }
+
+std::optional<std::size_t> FirstNonCodePage936Byte(const char* bytes, std::size_t length) {
+    std::optional<std::size_t> first;
+    Decode(bytes, length, &first);
+    return first;
 }
 
 }  // namespace vantelo

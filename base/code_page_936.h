@@ -3,8 +3,11 @@
 // the engine take UTF-8. A byte that is not valid GBK becomes U+FFFD and the
 // rest of the text still comes through.
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace vantelo {
 std::string DecodeCodePage936(const char* bytes, std::size_t length);
+// The offset of the first byte the decode replaces; none when all are code page 936.
+std::optional<std::size_t> FirstNonCodePage936Byte(const char* bytes, std::size_t length);
 }

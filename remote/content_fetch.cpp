@@ -5,7 +5,6 @@
 #include <sys/socket.h>
 
 #include <atomic>
-#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <string_view>
@@ -15,6 +14,7 @@
 #include "base/out_of_memory.h"
 #include "remote/body_reserve.h"
 #include "remote/fetch_address.h"
+#include "remote/fetch_failure.h"
 #include "remote/fetch_options.h"
 #include "remote/fetch_timeouts.h"
 #include "remote/shared_name_cache.h"
@@ -54,6 +54,7 @@ struct Slot {
     std::optional<std::string> contentLength;  // of the response being read
     bool bodyStarted = false;
     bool responded = false;  // a status line came
+    long status = 0;         // of the last status line
     bool ended = false;
     FetchFailure failure = FetchFailure::None;
     std::size_t memoryWanted = 0;  // a body that could not grow: the size it asked for
@@ -85,6 +86,18 @@ struct Transfer {
     Slot& slot() const { return shared->slots[index]; }
 };
 
+// "HTTP/1.1 404 Not Found" gives 404; 0 when the line has no number there.
+long StatusOf(std::string_view line) {
+    const std::size_t space = line.find(' ');
+    if (space == std::string_view::npos) return 0;
+    long status = 0;
+    for (std::size_t i = space + 1; i < line.size() && i < space + 4; ++i) {
+        if (line[i] < '0' || line[i] > '9') return 0;
+        status = status * 10 + (line[i] - '0');
+    }
+    return status;
+}
+
 std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* p) {
     auto* t = static_cast<Transfer*>(p);
     const std::size_t length = size * count;
@@ -94,6 +107,7 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* p) {
     slot.lastByte = Clock::now();
     if (line.starts_with("HTTP/")) {
         slot.responded = true;
+        slot.status = StatusOf(line);
         slot.contentLength.reset();  // a new response (after a redirect, say)
     } else if (!slot.contentLength && line.size() >= 15 && strncasecmp(line.data(), "Content-Length:", 15) == 0) {
         std::string_view value = line.substr(15);
@@ -153,37 +167,6 @@ int OnConnected(void* p, char*, char*, int, int) {
     if (shared.Over()) return CURL_PREREQFUNC_ABORT;
     t->slot().lastByte = Clock::now();  // the wait was no stall of this server's
     return CURL_PREREQFUNC_OK;
-}
-
-FetchFailure FailureOf(CURLcode code, CURL* easy, bool responded) {
-    if (responded || code == CURLE_OK) return FetchFailure::None;
-    switch (code) {
-        case CURLE_UNSUPPORTED_PROTOCOL:
-        case CURLE_URL_MALFORMAT:
-            return FetchFailure::NotFetchable;
-        case CURLE_COULDNT_RESOLVE_HOST:
-        case CURLE_COULDNT_RESOLVE_PROXY:
-            return FetchFailure::NameNotFound;
-        case CURLE_COULDNT_CONNECT: {
-            long error = 0;
-            curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &error);
-            return error == ECONNREFUSED ? FetchFailure::Refused : FetchFailure::Unreachable;
-        }
-        case CURLE_OPERATION_TIMEDOUT:
-        case CURLE_ABORTED_BY_CALLBACK:
-            return FetchFailure::TimedOut;
-        case CURLE_SSL_CONNECT_ERROR:
-        case CURLE_PEER_FAILED_VERIFICATION:
-        case CURLE_SSL_CERTPROBLEM:
-        case CURLE_SSL_CIPHER:
-        case CURLE_SSL_CACERT_BADFILE:
-        case CURLE_SSL_ISSUER_ERROR:
-        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-        case CURLE_SSL_INVALIDCERTSTATUS:
-            return FetchFailure::Insecure;
-        default:
-            return FetchFailure::Closed;
-    }
 }
 
 void Fetch(Transfer& t, CURLU* url) {
@@ -315,6 +298,7 @@ std::vector<FetchResult> ContentFetch::TakeResults() {
             Slot& slot = shared_->slots[i];
             results[i].body = std::move(slot.body);
             results[i].failure = slot.ended ? slot.failure : slot.responded ? FetchFailure::None : FetchFailure::TimedOut;
+            results[i].status = slot.status;
             if (slot.memoryWanted) memoryWanted = slot.memoryWanted;
         }
     }

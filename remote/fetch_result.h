@@ -19,6 +19,7 @@ enum class FetchFailure {
 struct FetchResult {
     ByteString body;
     FetchFailure failure = FetchFailure::None;
+    long status = 0;  // the status of the last response (after redirects); 0 when none came
 };
 
 // Whether the fetch failed for the network, so that the same fetch may well

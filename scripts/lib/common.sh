@@ -25,6 +25,9 @@ HEADLESS_PACKAGES=(xvfb openbox xdotool x11-utils xauth imagemagick xfwm4 metaci
 TEST_PACKAGES=(iproute2 iptables libnetfilter-queue-dev desktop-file-utils appstream dpkg-dev file ffmpeg openssl stress-ng nodejs pulseaudio
   pulseaudio-utils weston xwayland fonts-cantarell)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# scripts/package: CPack's dependency list (dpkg-shlibdeps, file) and the
+# checks of the desktop entry and the AppStream metadata.
+PACKAGING_PACKAGES=(dpkg-dev file desktop-file-utils appstream)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

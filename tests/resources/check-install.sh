@@ -1,17 +1,71 @@
 #!/usr/bin/env bash
 # Installs the launcher into a temporary DESTDIR, checks the tree and its
 # metadata, builds the Debian package and reads it back, and starts the
-# installed binary on a private X server to read its window icon.
+# installed binary on a private X server to read its window icon. Then
+# installs the package with dpkg into a private root, as a user would without
+# root's rights, builds a second package with a raised version (scripts/package,
+# a build of its own) and installs it over the first: an upgrade.
 # usage: check-install.sh BUILD_DIR
 set -euo pipefail
 BUILD="$1"
+SOURCE="$(cd "$(dirname "$0")/../.." && pwd)"
 WORK="$(mktemp -d /tmp/vantelo-install-XXXXXX)"
 trap 'kill ${APP:-} ${WM:-} ${XS:-} 2>/dev/null || true; rm -rf "$WORK"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+cache() { sed -n "s/^$1:[A-Z]*=//p" "$BUILD/CMakeCache.txt"; }
+VERSION="$(cache VANTELO_PACKAGE_VERSION)"
+CONTENT="$(cache VANTELO_CONTENT_BASE_ADDRESS)"
+[ -n "$VERSION" ] || fail "no VANTELO_PACKAGE_VERSION in $BUILD"
+
+# changelog_name VERSION: changelog.gz for a version of the project's own,
+# changelog.Debian.gz for one with a Debian revision.
+changelog_name() { if [[ "$1" == *-* ]]; then echo changelog.Debian.gz; else echo changelog.gz; fi; }
+
+# check_docs ROOT VERSION: the copyright file in the machine-readable format and
+# a changelog whose one entry is the package's, compressed as Debian asks
+# (gzip -9n: no name, no time stamp); the manual page.
+check_docs() {
+  local doc="$1/usr/share/doc/vantelo" changelog f parsed
+  changelog="$(changelog_name "$2")"
+  for f in "$doc/copyright" "$doc/$changelog" "$1/usr/share/man/man1/vantelo.1.gz" \
+           "$1/usr/share/man/man1/vantelo-check.1.gz"; do
+    [ -f "$f" ] || fail "missing $f"
+    [ "$(stat -c %a "$f")" = 644 ] || fail "$f is not 644: $(stat -c %a "$f")"
+  done
+  head -n 1 "$doc/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    || fail "copyright: not the machine-readable format"
+  grep -qx 'Files: \*' "$doc/copyright" || fail "copyright: no Files: *"
+  grep -qx 'Copyright: 2026 VanteloPemrik版' "$doc/copyright" || fail "copyright: holder"
+  grep -qx 'License: LicenseRef-proprietary' "$doc/copyright" || fail "copyright: licence"
+  zcat "$doc/$changelog" >"$WORK/changelog"
+  gzip -9nc <"$WORK/changelog" | cmp -s - "$doc/$changelog" || fail "$changelog is not gzip -9n"
+  parsed="$(for f in Source Version Distribution; do dpkg-parsechangelog -l "$WORK/changelog" -S $f; done 2>&1)"
+  [ "$parsed" = "$(printf 'vantelo\n%s\nstable' "$2")" ] || fail "changelog: $parsed"
+  [ "$(find "$doc" -name 'changelog*' | wc -l)" = 1 ] || fail "more than one changelog: $(ls "$doc")"
+  zcat "$1/usr/share/man/man1/vantelo.1.gz" | grep -q '^\.TH VANTELO 1 ' || fail "manual page"
+  zcat "$1/usr/share/man/man1/vantelo-check.1.gz" | grep -q '^\.TH VANTELO-CHECK 1 ' || fail "the checker's manual page"
+}
+
+# check_metainfo FILE VERSION CONTENT_ADDRESS: the validator finds nothing, even
+# pedantic, but the note on the capital letter in the id and, where the
+# addresses are plain http, that they are.
+check_metainfo() {
+  local issues
+  issues="$(appstreamcli validate --pedantic --no-net "$1" 2>&1 | grep -E '^[EWIP]: ' || true)"
+  issues="$(grep -v ' cid-contains-uppercase-letter ' <<<"$issues" || true)"
+  if [[ "$3" == http://* ]]; then
+    issues="$(grep -Ev ' (url-not-secure|screenshot-media-url-not-secure)( |$)' <<<"$issues" || true)"
+  fi
+  [ -z "$issues" ] || fail "metainfo: $issues"
+  grep -q "<release version=\"$2\" date=\"[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\">" "$1" || fail "metainfo release"
+  grep -qx '  <summary>Watch films and TV on the Vantelo service</summary>' "$1" || fail "metainfo summary"
+  grep -qx "  <url type=\"homepage\">$3</url>" "$1" || fail "metainfo home page"
+  grep -qx "      <image>$3/vantelo-screenshot.png</image>" "$1" || fail "metainfo screenshot"
+}
 
 DESTDIR="$WORK/root" cmake --install "$BUILD" --prefix /usr >/dev/null
 ID=org.vantelo.Launcher
-for f in usr/bin/vantelo usr/share/applications/$ID.desktop usr/share/metainfo/$ID.metainfo.xml \
+for f in usr/bin/vantelo usr/bin/vantelo-check usr/share/applications/$ID.desktop usr/share/metainfo/$ID.metainfo.xml \
          usr/share/icons/hicolor/16x16/apps/$ID.png usr/share/icons/hicolor/32x32/apps/$ID.png \
          usr/share/icons/hicolor/48x48/apps/$ID.png usr/share/icons/hicolor/128x128/apps/$ID.png \
          usr/share/icons/hicolor/scalable/apps/$ID.svg; do
@@ -27,7 +81,8 @@ grep -qx 'StartupNotify=true' "$WORK/root/usr/share/applications/$ID.desktop" ||
 grep -qx "StartupWMClass=$ID" "$WORK/root/usr/share/applications/$ID.desktop" || fail "the entry's window class"
 grep -qx 'Comment=VanteloPemrik版' "$WORK/root/usr/share/applications/$ID.desktop" || fail "desktop entry comment"
 appstreamcli validate --no-net "$WORK/root/usr/share/metainfo/$ID.metainfo.xml" || fail "metainfo"
-grep -q '<release version="1.0.0.0"' "$WORK/root/usr/share/metainfo/$ID.metainfo.xml" || fail "metainfo version"
+check_metainfo "$WORK/root/usr/share/metainfo/$ID.metainfo.xml" "$VERSION" "$CONTENT"
+check_docs "$WORK/root" "$VERSION"
 STRINGS="$(strings -e S "$WORK/root/usr/bin/vantelo")"
 for field in FileVersion=1.0.0.0 ProductVersion=1.0.0.0 FileDescription=VanteloPemrik版 ProductName=VanteloPemrik版 \
              CompanyName=VanteloPemrik版 Comments=VanteloPemrik版; do
@@ -35,19 +90,27 @@ for field in FileVersion=1.0.0.0 ProductVersion=1.0.0.0 FileDescription=VanteloP
 done
 
 (cd "$WORK" && cpack -G DEB --config "$BUILD/CPackConfig.cmake" >/dev/null)
-DEB="$(ls "$WORK"/vantelo_1.0.0.0_amd64.deb)"
+DEB="$(ls "$WORK/vantelo_${VERSION}_amd64.deb")"
 [ "$(dpkg-deb -f "$DEB" Package)" = vantelo ] || fail "package name"
-[ "$(dpkg-deb -f "$DEB" Version)" = 1.0.0.0 ] || fail "package version"
+[ "$(dpkg-deb -f "$DEB" Version)" = "$VERSION" ] || fail "package version"
 DEPENDS="$(dpkg-deb -f "$DEB" Depends)"
 for lib in libgtk-3-0 libwebkit2gtk-4.1-0 libcurl4 libc6 bubblewrap xdg-dbus-proxy; do
   echo "$DEPENDS" | grep -q "$lib" || fail "Depends lacks $lib: $DEPENDS"
 done
 RECOMMENDS="$(dpkg-deb -f "$DEB" Recommends)"
-for p in gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav gstreamer1.0-pulseaudio fonts-noto-cjk; do
+for p in gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav gstreamer1.0-pulseaudio fonts-noto-cjk xvfb; do
   echo "$RECOMMENDS" | grep -q "$p" || fail "Recommends lacks $p: $RECOMMENDS"
 done
 CONTENTS="$(dpkg-deb -c "$DEB")"
 grep -q './usr/bin/vantelo$' <<<"$CONTENTS" || fail "package lacks the binary"
+grep -q './usr/bin/vantelo-check$' <<<"$CONTENTS" || fail "package lacks the checker"
+for f in copyright "$(changelog_name "$VERSION")"; do
+  grep -Eq "^-rw-r--r-- root/root .* \./usr/share/doc/vantelo/$f\$" <<<"$CONTENTS" || fail "package lacks doc/vantelo/$f"
+done
+# Everything root's; directories 755, the programs 755, the rest 644.
+ODD="$(grep -Ev '^(drwxr-xr-x root/root .* \./(.*/)?|-rwxr-xr-x root/root .* \./usr/bin/[^/]+|-rw-r--r-- root/root .* \./usr/share/.*[^/])$' \
+  <<<"$CONTENTS" || true)"
+[ -z "$ODD" ] || fail "unexpected modes or owners in the package: $ODD"
 
 # The installed binary's window carries the icon at 16 and 32 pixels.
 exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null & echo "pid $!")
@@ -69,4 +132,57 @@ sleep 0.5
 xdotool key Escape
 wait $APP || fail "the installed program did not end with status 0"
 APP=
+
+# The package installed by dpkg into a root and a package database of the
+# test's own. No root rights needed: run as nobody when the test has them.
+PKGROOT="$WORK/dpkg-root"
+mkdir -p "$PKGROOT/var/lib/dpkg/info" "$PKGROOT/var/lib/dpkg/updates" "$PKGROOT/var/log"
+touch "$PKGROOT/var/lib/dpkg/status"
+as_user() {
+  if [ "$(id -u)" -eq 0 ]; then setpriv --reuid=nobody --regid=nogroup --clear-groups -- "$@"; else "$@"; fi
+}
+if [ "$(id -u)" -eq 0 ]; then chown -R nobody:nogroup "$PKGROOT"; chmod 755 "$WORK"; fi
+# dpkg looks for ldconfig and start-stop-daemon on the PATH; the package has no
+# maintainer scripts to run in a chroot; its libraries are not in this
+# database (--force-depends at each install); the log stays in the root too.
+dpkg_private() {
+  as_user env PATH="$PATH:/usr/sbin:/sbin" dpkg --root="$PKGROOT" --log="$PKGROOT/var/log/dpkg.log" \
+    --force-not-root --force-script-chrootless "$@"
+}
+installed() { dpkg-query --root="$PKGROOT" -W -f='${Version} ${db:Status-Abbrev}' vantelo; }
+dpkg_private --force-depends -i "$DEB" >"$WORK/dpkg-first.log" 2>&1 || { cat "$WORK/dpkg-first.log"; fail "dpkg -i"; }
+[ "$(installed)" = "$VERSION ii " ] || fail "after dpkg -i: $(installed)"
+LISTED="$(dpkg --root="$PKGROOT" -L vantelo)"
+for f in /usr/bin/vantelo /usr/bin/vantelo-check /usr/share/doc/vantelo/copyright "/usr/share/doc/vantelo/$(changelog_name "$VERSION")" \
+         /usr/share/man/man1/vantelo.1.gz /usr/share/applications/$ID.desktop /usr/share/metainfo/$ID.metainfo.xml; do
+  grep -qx "$f" <<<"$LISTED" || fail "dpkg -L vantelo lacks $f"
+done
+check_docs "$PKGROOT" "$VERSION"
+
+# A second build with the version raised: the release command, a build folder
+# of its own (tests off), with https addresses so that the metadata validates
+# without a note.
+if [[ "$VERSION" =~ ^(.*[^0-9])?([0-9]+)$ ]]; then
+  RAISED="${BASH_REMATCH[1]}$((10#${BASH_REMATCH[2]} + 1))"
+else
+  RAISED="$VERSION.1"
+fi
+dpkg --compare-versions "$RAISED" gt "$VERSION" || fail "$RAISED is not above $VERSION"
+SECOND_CONTENT=https://content.vantelo.example
+nice -n 10 "$SOURCE/scripts/package" --sample --version "$RAISED" --content-address "$SECOND_CONTENT" \
+  --forum-address https://forum.vantelo.example/ --build-dir "$WORK/build-raised" --out "$WORK/raised" \
+  >"$WORK/package.log" 2>&1 || { tail -n 30 "$WORK/package.log"; fail "scripts/package"; }
+SECOND="$(tail -n 1 "$WORK/package.log")"
+[ "$SECOND" = "$WORK/raised/vantelo_${RAISED}_amd64.deb" ] || fail "scripts/package printed $SECOND"
+[ "$(dpkg-deb -f "$SECOND" Version)" = "$RAISED" ] || fail "second package's version"
+[ "$(cache VANTELO_PACKAGE_VERSION)" = "$VERSION" ] || fail "the test build's version changed"
+grep -q 'VANTELO_BUILD_TESTS:BOOL=OFF' "$WORK/build-raised/CMakeCache.txt" || fail "the release build has tests"
+check_metainfo "$WORK/build-raised/$ID.metainfo.xml" "$RAISED" "$SECOND_CONTENT"
+
+dpkg_private --force-depends -i "$SECOND" >"$WORK/dpkg-second.log" 2>&1 || { cat "$WORK/dpkg-second.log"; fail "dpkg -i of the raised version"; }
+grep -q "^Unpacking vantelo ($RAISED) over ($VERSION)" "$WORK/dpkg-second.log" \
+  || fail "not an upgrade from $VERSION: $(cat "$WORK/dpkg-second.log")"
+[ "$(installed)" = "$RAISED ii " ] || fail "after the upgrade: $(installed)"
+check_docs "$PKGROOT" "$RAISED"
+grep -q "<release version=\"$RAISED\"" "$PKGROOT/usr/share/metainfo/$ID.metainfo.xml" || fail "installed metainfo release"
 echo "install check passed"

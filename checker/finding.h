@@ -1,0 +1,19 @@
+#pragma once
+// What the checker says of one content file: an error (the users would see
+// something wrong) or a warning (they may).
+#include <string>
+#include <vector>
+
+namespace vantelo {
+
+enum class Severity { Error, Warning };
+
+struct Finding {
+    std::string file;  // the file's path after the base, "/eyy/1.txt"
+    Severity severity;
+    std::string message;
+};
+
+using Findings = std::vector<Finding>;
+
+}  // namespace vantelo

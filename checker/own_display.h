@@ -1,0 +1,17 @@
+#pragma once
+// A display of the checker's own, for a machine without one (a publishing
+// script on a server) or for a check that should not show on the desktop: a
+// private X server (Xvfb) started for the run and ended with it.
+#include <string>
+
+namespace vantelo {
+
+// Starts the private server and points DISPLAY at it (WAYLAND_DISPLAY
+// unset), before the toolkit starts. False, with why, when it cannot start.
+bool StartOwnDisplay(std::string* why);
+// Whether the environment names a display already.
+bool DisplayGiven();
+// Ends the private server, if one was started.
+void EndOwnDisplay();
+
+}  // namespace vantelo

@@ -1,0 +1,55 @@
+#include "remote/address_probe.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <thread>
+
+#include "remote/fetch_address.h"
+#include "remote/fetch_failure.h"
+
+namespace vantelo {
+namespace {
+
+// The first byte of a body: the status is known, the rest is not wanted.
+std::size_t EndAtBody(char*, std::size_t, std::size_t, void*) { return 0; }
+
+ProbeResult Probe(const std::string& address, std::chrono::milliseconds timeout) {
+    ParsedAddress url(curl_url());
+    if (!url || !ParseFetchAddress(address.c_str(), url.get())) return {0, FetchFailure::NotFetchable};
+    struct EasyDeleter {
+        void operator()(CURL* c) const { curl_easy_cleanup(c); }
+    };
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    if (!easy) return {0, FetchFailure::Closed};
+    CURL* c = easy.get();
+    curl_easy_setopt(c, CURLOPT_CURLU, url.get());
+    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    // As a browser asks: the site may answer other agents otherwise.
+    curl_easy_setopt(c, CURLOPT_USERAGENT, "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko)");
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 20L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, EndAtBody);
+    const CURLcode code = curl_easy_perform(c);
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    return {status, status ? FetchFailure::None : FailureOf(code, c, false)};
+}
+
+}  // namespace
+
+std::vector<ProbeResult> ProbeAddresses(const std::vector<std::string>& addresses, std::chrono::milliseconds timeout) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    std::vector<ProbeResult> results(addresses.size());
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < addresses.size(); ++i)
+        threads.emplace_back([&, i] { results[i] = Probe(addresses[i], timeout); });
+    for (std::thread& thread : threads) thread.join();
+    return results;
+}
+
+}  // namespace vantelo

@@ -1,0 +1,21 @@
+#pragma once
+// Whether addresses answer, as the staff's checker asks before the users do:
+// each one asked for at once on a thread of its own, redirects followed, and
+// only its status read. The launcher itself never probes.
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "remote/fetch_result.h"
+
+namespace vantelo {
+
+struct ProbeResult {
+    long status = 0;  // of the last response, redirects followed; 0 when none came
+    FetchFailure failure = FetchFailure::None;
+};
+
+// One result per address, in their order; none takes longer than `timeout`.
+std::vector<ProbeResult> ProbeAddresses(const std::vector<std::string>& addresses, std::chrono::milliseconds timeout);
+
+}  // namespace vantelo

@@ -1,0 +1,205 @@
+// The staff's checker on content sets with one fault each: the fault is found
+// in its file, nothing else is, and the exit status says so. Run as the staff
+// run it, against a real nginx, with a display of its own.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/checker/checker_run.h"
+#include "tests/support/content_server.h"
+
+namespace fs = std::filesystem;
+
+namespace vantelo::test {
+namespace {
+
+// Replies nginx makes for the sets' addresses.
+constexpr const char* kServerReplies =
+    "location = /answers-500 { return 500; }\n"
+    "location = /moved { return 302 /pages/1.html; }\n";
+
+struct Expected {
+    const char* file;
+    const char* severity;  // "error" or "warning"
+    const char* words;     // in the message
+};
+
+struct SetCase {
+    const char* set;
+    std::vector<Expected> findings;  // all of them, in any order
+};
+
+void PrintTo(const SetCase& c, std::ostream* os) { *os << c.set; }
+
+struct Line {
+    std::string file, severity, message;
+};
+
+std::vector<Line> FindingsOf(const std::string& output) {
+    std::vector<Line> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] != '/') continue;
+        const std::size_t first = line.find(": ");
+        const std::size_t second = line.find(": ", first + 2);
+        if (first == std::string::npos || second == std::string::npos) continue;
+        lines.push_back({line.substr(0, first), line.substr(first + 2, second - first - 2), line.substr(second + 2)});
+    }
+    return lines;
+}
+
+void ExpectFindings(const CheckRun& run, const std::vector<Expected>& expected) {
+    const std::vector<Line> found = FindingsOf(run.output);
+    EXPECT_EQ(found.size(), expected.size()) << run.output << run.errors;
+    for (const Expected& e : expected) {
+        bool seen = false;
+        for (const Line& l : found)
+            seen = seen || (l.file == e.file && l.severity == e.severity && l.message.find(e.words) != std::string::npos);
+        EXPECT_TRUE(seen) << e.file << ": " << e.severity << ": …" << e.words << "… in\n" << run.output << run.errors;
+    }
+    bool errors = false;
+    for (const Expected& e : expected) errors = errors || std::string(e.severity) == "error";
+    EXPECT_EQ(run.status, errors ? 1 : 0) << run.output << run.errors;
+}
+
+// A check alone shows nothing on the desktop there is: it runs on a display of its own.
+const std::vector<std::pair<std::string, std::optional<std::string>>> kNoDisplay = {{"DISPLAY", std::nullopt},
+                                                                                     {"WAYLAND_DISPLAY", std::nullopt}};
+
+void Serve(ContentServer& server, const std::string& set) {
+    for (const auto& [path, bytes] : ContentSetFiles(set, server.Base())) server.Put(path, bytes);
+}
+
+class ContentSets : public ::testing::TestWithParam<SetCase> {};
+
+TEST_P(ContentSets, EachFaultIsFoundInItsFileAndNothingElse) {
+    ContentServer server(80, kServerReplies);
+    Serve(server, GetParam().set);
+    server.Start();
+    const CheckRun run = RunChecker({server.Base()}, kNoDisplay);
+    ExpectFindings(run, GetParam().findings);
+}
+
+const SetCase kSets[] = {
+    {"clean", {}},
+    {"access-key", {{"/eyy/3.txt", "warning", "makes Alt+V click 按钮3"}}},
+    {"utf8-bom", {{"/eyy/1.txt", "error", "UTF-8 byte-order mark"}}},
+    {"utf16-bom", {{"/eyy/2.txt", "error", "UTF-16 byte-order mark"}}},
+    {"utf8-caption", {{"/eyy/3.txt", "error", "saved as UTF-8? \"电视剧\" shows as \"鐢佃"}}},
+    {"invalid-byte", {{"/eyy/4.txt", "error", "byte 0xFF at offset 4 is not code page 936"}}},
+    {"zero-byte", {{"/eyy/1.txt", "error", "zero byte at offset 4"}}},
+    {"not-found", {{"/eyy/5.txt", "error", "the server answered 404, and 按钮5 shows the text of that answer"}}},
+    {"empty-caption", {{"/eyy/1.txt", "error", "empty: 按钮1 is blank"}}},
+    {"empty-address", {{"/eyy/2wangzhi.txt", "error", "empty: 按钮2"}}},
+    {"javascript-address", {{"/eyy/1wangzhi.txt", "error", "is a javascript: address"}}},
+    {"file-address", {{"/eyy/2wangzhi.txt", "error", "is a file: address"}}},
+    {"no-scheme-address", {{"/eyy/3wangzhi.txt", "error", "has no http:// or https://"}}},
+    {"refusing-address", {{"/eyy/4wangzhi.txt", "error", "http://127.0.0.1:1/ does not answer: its host refuses"}}},
+    {"address-answers-500", {{"/eyy/5wangzhi.txt", "error", "answers 500"}}},
+    {"address-not-found", {{"/eyy/1wangzhi.txt", "error", "answers 404"}}},
+    {"redirected-address", {}},
+    {"blanks-around-address", {{"/eyy/2wangzhi.txt", "warning", "blanks or a line break around the address"}}},
+    {"blanks-before-more", {{"/wangzhi.txt", "error", "has blanks before http: 查看更多资源 does nothing"}}},
+    {"three-lines", {{"/eyy/2.txt", "error", "does not fit 按钮2 (80 × 32 pixels): line 3 of 3, \"第三行\", is cut off"}}},
+    {"too-wide", {{"/eyy/5.txt", "error", "does not fit 按钮5 (95 × 32 pixels): line 3 of 3"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, ContentSets, ::testing::ValuesIn(kSets),
+                         [](const ::testing::TestParamInfo<SetCase>& info) {
+                             std::string name = info.param.set;
+                             for (char& c : name)
+                                 if (c == '-') c = '_';
+                             return name;
+                         });
+
+TEST(SampleContent, PassesWithItsAccessKeyWarnedOf) {
+    ContentServer server(80);
+    for (const auto& [path, bytes] : SampleContentFiles(server.Base())) server.Put(path, bytes);
+    server.Start();
+    ExpectFindings(RunChecker({server.Base()}, kNoDisplay), {{"/eyy/3.txt", "warning", "makes Alt+V click 按钮3"}});
+}
+
+// The same sets laid out in a folder, as they will be published.
+class Folder : public ::testing::Test {
+protected:
+    fs::path Write(const std::string& set, const std::string& base) {
+        const fs::path dir = fs::temp_directory_path() / ("vantelo-set-" + std::to_string(getpid()) + "-" + set);
+        fs::remove_all(dir);
+        for (const auto& [path, bytes] : ContentSetFiles(set, base)) {
+            fs::create_directories((dir / path.substr(1)).parent_path());
+            std::ofstream(dir / path.substr(1), std::ios::binary) << bytes;
+        }
+        written_.push_back(dir);
+        return dir;
+    }
+    ~Folder() override {
+        for (const fs::path& dir : written_) fs::remove_all(dir);
+    }
+    std::vector<fs::path> written_;
+};
+
+TEST_F(Folder, ACleanFolderPassesAndAMissingFileIsNamed) {
+    ContentServer server(80, kServerReplies);  // the addresses in the files lead there
+    server.PutSampleContent();
+    server.Start();
+    ExpectFindings(RunChecker({Write("clean", server.Base()).string()}, kNoDisplay), {});
+    ExpectFindings(RunChecker({Write("not-found", server.Base()).string()}, kNoDisplay),
+                   {{"/eyy/5.txt", "error", "missing: the server will answer 404"}});
+    // A folder named relative to where the checker starts.
+    const fs::path utf8 = Write("utf8-caption", server.Base());
+    fs::current_path(utf8.parent_path());
+    ExpectFindings(RunChecker({utf8.filename().string()}, kNoDisplay), {{"/eyy/3.txt", "error", "saved as UTF-8?"}});
+}
+
+TEST(CheckerOutput, JsonListsEveryFileWithItsFindings) {
+    ContentServer server(80, kServerReplies);
+    Serve(server, "utf8-caption");
+    server.Start();
+    const CheckRun run = RunChecker({"--json", server.Base()}, kNoDisplay);
+    EXPECT_EQ(run.status, 1) << run.errors;
+    EXPECT_NE(run.output.find("\"base\": \"" + server.Base() + "\""), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\"errors\": 1,"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\"warnings\": 0,"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("{\"file\": \"/eyy/3.txt\", \"findings\": [\n      {\"severity\": \"error\", "
+                              "\"message\": \"saved as UTF-8? \\\"电视剧\\\""),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("{\"file\": \"/wangzhi.txt\", \"findings\": []}"), std::string::npos) << run.output;
+}
+
+struct UnreadableCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* says;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
+
+class Unreadable : public ::testing::TestWithParam<UnreadableCase> {};
+
+TEST_P(Unreadable, ExitsWithTwoAndSaysWhy) {
+    const CheckRun run = RunChecker(GetParam().args, kNoDisplay);
+    EXPECT_EQ(run.status, 2) << run.output << run.errors;
+    EXPECT_NE(run.errors.find(GetParam().says), std::string::npos) << run.errors;
+    EXPECT_EQ(run.output, "");
+}
+
+const UnreadableCase kUnreadable[] = {
+    {"NoFolderThere", {"/nonexistent/content"}, "is not a folder"},
+    {"ServerRefuses", {"http://127.0.0.1:9"}, "no file could be fetched"},
+    {"NoWebAddress", {"ftp://127.0.0.1/content"}, "neither an http or https address nor a folder"},
+    {"NoBase", {}, "usage: vantelo-check"},
+    {"TwoBases", {"a", "b"}, "usage: vantelo-check"},
+    {"TextScaleOutOfRange", {"--text-scale", "0.5", "/tmp"}, "usage: vantelo-check"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Bases, Unreadable, ::testing::ValuesIn(kUnreadable),
+                         [](const ::testing::TestParamInfo<UnreadableCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vantelo::test
