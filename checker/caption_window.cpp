@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "app/main_window_description.h"
@@ -49,6 +50,23 @@ const WindowDescription& CheckDescription(const std::string& home) {
     return description;
 }
 
+// The pages of the check's window keep nothing of the user's launcher and
+// leave nothing behind: the engine's data and cache go to a folder of the
+// run's own. Set before anything asks GLib for those folders.
+std::string& RunFolder() {
+    static std::string folder;
+    return folder;
+}
+
+void UseFolderOfTheRun() {
+    gchar* folder = g_dir_make_tmp("vantelo-check-XXXXXX", nullptr);
+    if (!folder) return;
+    RunFolder() = folder;
+    g_free(folder);
+    g_setenv("XDG_DATA_HOME", (RunFolder() + "/data").c_str(), TRUE);
+    g_setenv("XDG_CACHE_HOME", (RunFolder() + "/cache").c_str(), TRUE);
+}
+
 // Runs the loop until `done` or the time is up.
 template <typename Done>
 void RunUntil(Done done, gint64 microseconds) {
@@ -72,6 +90,7 @@ void Settle() {
 bool ShowCaptionWindow(const std::array<std::string, 5>& captions, const std::string& home,
                        std::optional<double> textScale) {
     Captions() = captions;
+    UseFolderOfTheRun();
     StartShell();
     if (!DisplayAvailable()) return false;
     if (textScale) {
@@ -148,6 +167,12 @@ bool SaveWindowImage(const std::string& path) {
     return written;
 }
 
-void CloseCaptionWindow() { ShutDownShell(); }
+void CloseCaptionWindow() {
+    ShutDownShell();
+    if (!RunFolder().empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(RunFolder(), ignored);
+    }
+}
 
 }  // namespace vantelo

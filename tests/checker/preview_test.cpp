@@ -99,8 +99,12 @@ TEST(Preview, WithoutADisplayItDrawsOnItsOwnAndScalesWithTheText) {
     for (const auto& [path, bytes] : ContentSetFiles("clean", server.Base())) server.Put(path, bytes);
     server.Start();
     const fs::path dir = Shots();
+    // The user's own launcher profile is left alone.
+    const fs::path home = dir / "home";
+    fs::create_directories(home);
     const std::vector<std::pair<std::string, std::optional<std::string>>> noDisplay = {
-        {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
+        {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"HOME", home.string()},
+        {"XDG_DATA_HOME", std::nullopt}, {"XDG_CACHE_HOME", std::nullopt}, {"TMPDIR", dir.string()}};
     CheckRun run = RunChecker({"--preview", (dir / "plain.png").string(), server.Base()}, noDisplay);
     EXPECT_EQ(run.status, 0) << run.output << run.errors;
     run = RunChecker({"--preview", (dir / "large.png").string(), "--text-scale", "1.5", server.Base()}, noDisplay);
@@ -113,6 +117,10 @@ TEST(Preview, WithoutADisplayItDrawsOnItsOwnAndScalesWithTheText) {
     EXPECT_EQ(plain.height(), 486);
     EXPECT_EQ(large.width(), 1128);
     EXPECT_EQ(large.height(), 729);
+    // Nothing kept: no profile in the user's home, no folder of the run left behind.
+    EXPECT_TRUE(fs::is_empty(home));
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().rfind("vantelo-check-", 0), std::string::npos) << entry.path();
     if (!HasFailure()) fs::remove_all(dir);
 }
 
