@@ -10,6 +10,8 @@
 #include "web/download_prompt.h"
 #include "web/engine_session.h"
 #include "web/page_dialogs.h"
+#include "web/page_input.h"
+#include "web/page_permissions.h"
 #include "web/page_recovery.h"
 #include "web/page_windows.h"
 #include "web/workarounds/dmabuf_renderer.h"
@@ -32,6 +34,8 @@ void WireView(WebKitWebView* view, Size newWindowsAtLeast) {
     AllowNewWindows(view, WireView, newWindowsAtLeast);
     GiveDialogsTheKeys(view);
     RecoverFailedPages(view);
+    TakeBrowserInput(view);
+    AnswerPermissionRequests(view);
 }
 
 }  // namespace
@@ -76,9 +80,11 @@ BrowserView* BrowserView::Create(const HtmlViewerSettings& settings, FullScreenC
     // WebKitGTK has no cache-only mode, so Offline changes nothing here.
     (void)settings.offline;
     if (settings.silent) g_signal_connect(view, "script-dialog", G_CALLBACK(SuppressScriptDialog), nullptr);
+    // The user's zoom (web/page_input.h) goes in steps from this size, the text alone as well.
     webkit_settings_set_zoom_text_only(engine, TRUE);
     webkit_web_view_set_zoom_level(web, TextZoomFor(settings.fontSize));
 
+    SetOwnSite(settings.address);
     // Before the error page's handlers, which end the signal.
     g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), self);
     g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(OnCertificateRefused), self);

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/fetch_in_progress.h"
 #include "base/gobject_ref.h"
+#include "base/web_scheme.h"
 #include "platform/monitor.h"
 #include "platform/window_frame.h"
 
@@ -115,8 +117,10 @@ void OnClose(WebKitWebView* view, gpointer) {
     else gtk_widget_destroy(GTK_WIDGET(view));
 }
 
-GtkWidget* OnCreate(WebKitWebView* opener, WebKitNavigationAction*, gpointer data) {
-    const auto* windows = static_cast<const NewWindows*>(data);
+constexpr const char* kNewWindowsKey = "vantelo-new-windows";
+
+// A view for a window `opener` opens, waiting to be shown.
+GtkWidget* NewPageView(WebKitWebView* opener, const NewWindows* windows) {
     GtkWidget* view = webkit_web_view_new_with_related_view(opener);
     WaitingViews().push_back(GObjectRef<GtkWidget>::Retain(view));
     webkit_web_view_set_settings(WEBKIT_WEB_VIEW(view), webkit_web_view_get_settings(opener));
@@ -131,6 +135,53 @@ GtkWidget* OnCreate(WebKitWebView* opener, WebKitNavigationAction*, gpointer dat
     ConnectWith(WEBKIT_WEB_VIEW(view), "ready-to-show", G_CALLBACK(OnReadyToShow), *windows);
     g_signal_connect(view, "close", G_CALLBACK(OnClose), nullptr);
     return view;
+}
+
+GtkWidget* OnCreate(WebKitWebView* opener, WebKitNavigationAction*, gpointer data) {
+    return NewPageView(opener, static_cast<const NewWindows*>(data));
+}
+
+// The context menu's own new-window items make the engine ask twice for the
+// new view to be shown (ready-to-show comes again once it is up, seen on
+// WebKitGTK 2.50), where a link with a target asks once. Ours open the address
+// the menu was made for as a middle click does: one window, shown once.
+const char* AddressFor(WebKitContextMenuAction action, WebKitHitTestResult* hit) {
+    switch (action) {
+        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW:
+            return webkit_hit_test_result_get_link_uri(hit);
+        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW:
+            return webkit_hit_test_result_get_image_uri(hit);
+        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW:
+        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW:
+            return webkit_hit_test_result_get_media_uri(hit);
+        default:
+            return nullptr;  // the frame's item too: the hit test has no frame address
+    }
+}
+
+void OnOpenFromMenu(GSimpleAction*, GVariant* uri, gpointer opener) {
+    OpenInNewWindow(WEBKIT_WEB_VIEW(opener), g_variant_get_string(uri, nullptr));
+}
+
+gboolean OnContextMenu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult* hit, gpointer) {
+    for (guint i = 0; i < webkit_context_menu_get_n_items(menu); ++i) {
+        WebKitContextMenuItem* stock = webkit_context_menu_get_item_at_position(menu, i);
+        const char* uri = AddressFor(webkit_context_menu_item_get_stock_action(stock), hit);
+        if (!uri || !*uri) continue;
+        // The engine's label, in the desktop's language.
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        GtkAction* engines = webkit_context_menu_item_get_action(stock);
+        const char* label = engines ? gtk_action_get_label(engines) : nullptr;
+        G_GNUC_END_IGNORE_DEPRECATIONS
+        if (!label) continue;
+        auto action = GObjectRef<GSimpleAction>::Adopt(g_simple_action_new("open-in-new-window", G_VARIANT_TYPE_STRING));
+        g_signal_connect_object(action.get(), "activate", G_CALLBACK(OnOpenFromMenu), view, GConnectFlags{});
+        WebKitContextMenuItem* ours =
+            webkit_context_menu_item_new_from_gaction(G_ACTION(action.get()), label, g_variant_new_string(uri));
+        webkit_context_menu_insert(menu, ours, static_cast<gint>(i));
+        webkit_context_menu_remove(menu, stock);
+    }
+    return FALSE;  // the menu shows
 }
 
 }  // namespace
@@ -149,6 +200,19 @@ GdkRectangle PageWindowSize(int askedWidth, int askedHeight, const GdkRectangle&
 
 void AllowNewWindows(WebKitWebView* view, ViewWiring wire, Size atLeast) {
     ConnectWith(view, "create", G_CALLBACK(OnCreate), NewWindows{wire, atLeast});
+    g_signal_connect(view, "context-menu", G_CALLBACK(OnContextMenu), nullptr);
+    g_object_set_data_full(G_OBJECT(view), kNewWindowsKey, new NewWindows{wire, atLeast},
+                           [](gpointer data) { delete static_cast<NewWindows*>(data); });
+}
+
+void OpenInNewWindow(WebKitWebView* opener, const std::string& uri) {
+    const auto* windows = static_cast<const NewWindows*>(g_object_get_data(G_OBJECT(opener), kNewWindowsKey));
+    // As the box itself: only web addresses. A script or a local file has no
+    // window of its own to go to.
+    if (!windows || !IsWebScheme(SchemeOf(uri))) return;
+    GtkWidget* view = NewPageView(opener, windows);
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), uri.c_str());
+    OnReadyToShow(WEBKIT_WEB_VIEW(view), const_cast<NewWindows*>(windows));
 }
 
 void CloseAllPageWindows() {

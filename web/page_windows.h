@@ -6,6 +6,8 @@
 // it, and the page's title.
 #include <webkit2/webkit2.h>
 
+#include <string>
+
 #include "platform/screen_geometry.h"
 
 namespace vantelo {
@@ -17,6 +19,11 @@ using ViewWiring = void (*)(WebKitWebView* view, Size atLeast);
 // Lets `view` open new windows, each view made for one set up by `wire`; the
 // engine's own rule still blocks pop-ups that no click asked for.
 void AllowNewWindows(WebKitWebView* view, ViewWiring wire, Size atLeast);
+
+// Opens `uri` in a new window of the program, as a link with a target opens
+// one from `opener`'s page (a middle click, the context menu's new window);
+// an address that is not http or https opens nothing.
+void OpenInNewWindow(WebKitWebView* opener, const std::string& uri);
 
 // The inner size of a page's window: the size the page asked for (0, or the
 // engine's smallest window of 100, where it asked none), within the monitor's

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/support/content_server.h"
 #include "tests/support/desktop.h"
@@ -14,6 +16,10 @@
 #include "window/controls.h"
 #include "window/live_window.h"
 #include "window/shell.h"
+
+// Last: X11's macros (None, Bool) would break the test framework's own names.
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
 
 namespace vantelo::test {
 namespace {
@@ -110,6 +116,154 @@ TEST(PageWindowViews, AWindowClosedBeforeItShowsLeavesNoViewBehind) {
         << closed << " closed, " << freed << " freed, " << OpenPageWindowCount() << " page windows";
     g_signal_remove_emission_hook(close, hook);
 }
+
+// The context menu's new window items open one window, as a link with a
+// target does: the page asked for in it, and no second, empty one.
+struct MenuOpening {
+    const char* name;
+    const char* element;  // what the right click hits
+    const char* item;     // the engine's label, mnemonic taken out
+    const char* path;     // what the new window must show
+};
+
+void PrintTo(const MenuOpening& o, std::ostream* os) { *os << o.name; }
+
+// A right click on the middle of the page's element, through XTEST.
+void RightClickElement(WebKitWebView* view, const std::string& id) {
+    const std::string rect = RunScript(view, "(function(){var r=document.getElementById('" + id +
+                                                 "').getBoundingClientRect();return Math.round(r.left+r.width/2)+' '+"
+                                                 "Math.round(r.top+r.height/2)})()");
+    int x = 0, y = 0;
+    ASSERT_EQ(std::sscanf(rect.c_str(), "%d %d", &x, &y), 2) << rect;
+    int originX = 0, originY = 0;
+    gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(view)), &originX, &originY);
+    Display* d = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
+    XTestFakeMotionEvent(d, -1, originX + x, originY + y, CurrentTime);
+    XTestFakeButtonEvent(d, 3, True, CurrentTime);
+    XTestFakeButtonEvent(d, 3, False, CurrentTime);
+    XFlush(d);
+    SyncInput();
+}
+
+// The menu shown now, if any: the toolkit puts each in a pop-up window.
+GtkWidget* ShownMenu() {
+    GList* windows = gtk_window_list_toplevels();
+    GtkWidget* menu = nullptr;
+    for (GList* l = windows; l; l = l->next) {
+        GtkWidget* child = gtk_bin_get_child(GTK_BIN(l->data));
+        if (gtk_widget_get_mapped(GTK_WIDGET(l->data)) && child && GTK_IS_MENU(child)) menu = child;
+    }
+    g_list_free(windows);
+    return menu;
+}
+
+std::string LabelOf(GtkWidget* widget) {
+    if (GTK_IS_LABEL(widget)) return gtk_label_get_text(GTK_LABEL(widget));
+    if (!GTK_IS_CONTAINER(widget)) return "";
+    std::string found;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+    for (GList* l = children; l && found.empty(); l = l->next) found = LabelOf(GTK_WIDGET(l->data));
+    g_list_free(children);
+    return found;
+}
+
+GtkWidget* MenuItemLabelled(GtkWidget* menu, const std::string& label, std::string* seen) {
+    GtkWidget* item = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(menu));
+    for (GList* l = children; l; l = l->next) {
+        const std::string text = LabelOf(GTK_WIDGET(l->data));
+        *seen += "[" + text + "]";
+        if (text == label && gtk_widget_get_visible(GTK_WIDGET(l->data))) item = GTK_WIDGET(l->data);
+    }
+    g_list_free(children);
+    return item;
+}
+
+// Every top-level window shown now but MainWindow, with or without a page.
+std::vector<GtkWidget*> ShownWindowsButMainWindow() {
+    std::vector<GtkWidget*> shown;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* l = windows; l; l = l->next)
+        if (gtk_widget_get_visible(GTK_WIDGET(l->data)) && GTK_WIDGET(l->data) != CurrentWindow()->window &&
+            gtk_window_get_window_type(GTK_WINDOW(l->data)) == GTK_WINDOW_TOPLEVEL)
+            shown.push_back(GTK_WIDGET(l->data));
+    g_list_free(windows);
+    return shown;
+}
+
+// The toolkit's warnings, kept for the test to look at instead of ending it.
+std::vector<std::string>& ToolkitWarnings() {
+    static std::vector<std::string> warnings;
+    return warnings;
+}
+
+gboolean KeepToolkitWarning(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer) {
+    if (!domain || std::string(domain) != "Gtk" || !(level & G_LOG_LEVEL_WARNING)) return TRUE;  // fatal, as ever
+    ToolkitWarnings().push_back(message);
+    return FALSE;
+}
+
+class ContextMenuWindows : public ::testing::TestWithParam<MenuOpening> {};
+
+TEST_P(ContextMenuWindows, OpenExactlyOneWindowWithThePage) {
+    const MenuOpening& opening = GetParam();
+    ContentServer server;
+    server.Put("/index.html",
+               HtmlPage("Home", "<a id=link href='/episode.html' style='display:block;width:300px;height:120px'>episode</a>"
+                                "<video id=video src='/episode.webm' style='display:block;width:300px;height:120px;"
+                                "background:black'></video>"));
+    server.Put("/episode.html", HtmlPage("第2集", "<p>episode two</p>"));
+    server.Put("/episode.webm", "not a film");
+    server.Start();
+    ASSERT_TRUE(LoadLauncherShowing("Home"));
+    ToolkitWarnings().clear();
+    g_test_log_set_fatal_handler(KeepToolkitWarning, nullptr);
+
+    // The engine's own items asked for their window to be shown twice, and a
+    // second show puts the page's view in a second, empty window.
+    static int readyToShow = 0;
+    readyToShow = 0;
+    const guint ready = g_signal_lookup("ready-to-show", WEBKIT_TYPE_WEB_VIEW);
+    const gulong hook = g_signal_add_emission_hook(
+        ready, 0, [](GSignalInvocationHint*, guint, const GValue*, gpointer) -> gboolean { return ++readyToShow, TRUE; },
+        nullptr, nullptr);
+
+    RightClickElement(BoxView(), opening.element);
+    ASSERT_TRUE(PumpUntil([] { return ShownMenu() != nullptr; })) << "no context menu";
+    std::string seen;
+    GtkWidget* item = MenuItemLabelled(ShownMenu(), opening.item, &seen);
+    ASSERT_TRUE(item) << "menu: " << seen;
+    const std::string asked = std::string("GET ") + opening.path + " ";
+    const auto askedCount = [&] {
+        const std::vector<std::string> requests = server.Requests();
+        return std::count_if(requests.begin(), requests.end(), [&](const std::string& r) { return r.rfind(asked, 0) == 0; });
+    };
+    const auto askedBefore = askedCount();  // the box's video asks for its source itself
+    ClickWidget(item);
+
+    ASSERT_TRUE(PumpUntil([] { return OpenPageWindowCount() == 1 && PageWindow(); }));
+    WaitUntilSettled(PageWindow());
+    PumpFor(std::chrono::milliseconds(1000));  // a second window, if one comes, has come
+    const std::vector<GtkWidget*> shown = ShownWindowsButMainWindow();
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(OpenPageWindowCount(), 1);
+    GtkWidget* page = shown.empty() ? nullptr : gtk_bin_get_child(GTK_BIN(shown.front()));
+    ASSERT_TRUE(page && WEBKIT_IS_WEB_VIEW(page)) << "the new window holds no page";
+    EXPECT_TRUE(PumpUntil([&] {
+        return std::string(webkit_web_view_get_uri(WEBKIT_WEB_VIEW(page)) ?: "") == server.Base() + opening.path;
+    })) << webkit_web_view_get_uri(WEBKIT_WEB_VIEW(page));
+    // The new window's page came from the test's server.
+    EXPECT_TRUE(PumpUntil([&] { return askedCount() > askedBefore; })) << asked;
+    g_signal_remove_emission_hook(ready, hook);
+    EXPECT_LE(readyToShow, 1) << "the new window was asked to show " << readyToShow << " times";
+    g_test_log_set_fatal_handler(nullptr, nullptr);
+    for (const std::string& warning : ToolkitWarnings()) ADD_FAILURE() << "Gtk-WARNING: " << warning;
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, ContextMenuWindows, ::testing::Values(
+    MenuOpening{"OpenLinkInNewWindow", "link", "Open Link in New Window", "/episode.html"},
+    MenuOpening{"OpenVideoInNewWindow", "video", "Open Video in New Window", "/episode.webm"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vantelo::test
