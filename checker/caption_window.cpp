@@ -2,7 +2,10 @@
 
 #include <gtk/gtk.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <sstream>
 #include <vector>
 
 #include "app/main_window_description.h"
@@ -65,6 +68,36 @@ void UseFolderOfTheRun() {
     g_free(folder);
     g_setenv("XDG_DATA_HOME", (RunFolder() + "/data").c_str(), TRUE);
     g_setenv("XDG_CACHE_HOME", (RunFolder() + "/cache").c_str(), TRUE);
+}
+
+// This process's children other than its own display: the engine's processes.
+int EngineProcesses() {
+    int n = 0;
+    const std::string self = std::to_string(getpid());
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        gchar* stat = nullptr;
+        if (!g_file_get_contents((entry.path() / "stat").c_str(), &stat, nullptr, nullptr)) continue;
+        const std::string text = stat;
+        g_free(stat);
+        const std::size_t open = text.find('('), close = text.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        const std::string command = text.substr(open + 1, close - open - 1);
+        std::istringstream fields(text.substr(close + 1));
+        std::string state, parent;
+        fields >> state >> parent;
+        n += parent == self && command != "Xvfb" && state != "Z";
+    }
+    return n;
+}
+
+void WaitForEngineProcesses(gint64 microseconds) {
+    const gint64 end = g_get_monotonic_time() + microseconds;
+    while (EngineProcesses() > 0 && g_get_monotonic_time() < end) {
+        g_main_context_iteration(nullptr, FALSE);
+        g_usleep(20'000);
+    }
 }
 
 // Runs the loop until `done` or the time is up.
@@ -169,6 +202,9 @@ bool SaveWindowImage(const std::string& path) {
 
 void CloseCaptionWindow() {
     ShutDownShell();
+    // The engine's processes write into the folder until they have ended
+    // (the network process its cache): it goes after them.
+    WaitForEngineProcesses(5 * G_USEC_PER_SEC);
     if (!RunFolder().empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(RunFolder(), ignored);
