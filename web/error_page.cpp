@@ -96,6 +96,8 @@ std::string ReasonForLoadError(UiLanguage language, const GError* error) {
         }
     }
     if (error->domain == WEBKIT_POLICY_ERROR && error->code == WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI) return notHere;
+    if (error->domain == WEBKIT_POLICY_ERROR && error->code == WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT)
+        return ReasonForRefusedPort(language);
     return EngineSays(language, error);
 }
 
@@ -106,6 +108,11 @@ std::string ReasonForUnfetchedAddress(UiLanguage language, const GError* error) 
 
 std::string ReasonForRefusedAddress(UiLanguage language) {
     return Say(language, "这种地址无法在这里打开。", "This kind of address cannot be opened here.");
+}
+
+std::string ReasonForRefusedPort(UiLanguage language) {
+    return Say(language, "这个地址的端口不允许网页使用：为了安全，浏览器不连接到它。",
+               "The address's port is not allowed for web pages: for safety, the browser does not connect to it.");
 }
 
 std::string ReasonForCertificate(UiLanguage language, GTlsCertificateFlags flags) {
@@ -244,6 +251,13 @@ const char* ErrorPageOnItsWay(WebKitWebView* view) {
 void LoadStarted(WebKitWebView* view) {
     OwnPages& pages = OwnPagesOf(view);
     if (!pages.address.empty()) pages.started = true;
+}
+
+void PageProcessEnded(WebKitWebView* view) {
+    OwnPages& pages = OwnPagesOf(view);
+    pages.address.clear();
+    pages.started = false;
+    pages.next.reset();
 }
 
 void LoadEnded(WebKitWebView* view) {

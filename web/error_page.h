@@ -33,6 +33,9 @@ std::string ReasonForEndedPage(UiLanguage language, WebKitWebProcessTerminationR
 std::string ReasonForUnfetchedAddress(UiLanguage language, const GError* error);
 // An address of a kind the box does not open (not http or https).
 std::string ReasonForRefusedAddress(UiLanguage language);
+// An address on a port the engine never connects to (mail, file sharing and
+// the like), which a page could misuse.
+std::string ReasonForRefusedPort(UiLanguage language);
 
 // How much of the failing address the page shows; the rest stands as "…".
 inline constexpr std::size_t kMostShownAddressBytes = 2000;
@@ -51,5 +54,8 @@ const char* ErrorPageOnItsWay(WebKitWebView* view);
 // a page of the launcher's asked for meanwhile loads.
 void LoadStarted(WebKitWebView* view);
 void LoadEnded(WebKitWebView* view);
+// The view's page process ended: the launcher's page on its way went with it,
+// and its load will never end.
+void PageProcessEnded(WebKitWebView* view);
 
 }  // namespace vantelo

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <string>
+#include <vector>
 
 #include "app/main_window_description.h"
 #include "web/desktop_language.h"
@@ -81,6 +82,7 @@ TEST(ErrorPageText, LoadErrorsInPlainWords) {
         {G_IO_ERROR, G_IO_ERROR_TIMED_OUT, "too long"},
         {G_TLS_ERROR, G_TLS_ERROR_HANDSHAKE, "secure connection"},
         {WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL, "cannot be opened here"},
+        {WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT, "port is not allowed"},
         {WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_FAILED, "engine's words"},
     };
     for (const Case& c : cases) {
@@ -91,15 +93,30 @@ TEST(ErrorPageText, LoadErrorsInPlainWords) {
     }
 }
 
-TEST(CrashAllowanceTest, ReloadsOnceThenNotWithinTenSecondsThenAgainAfterTenQuietSeconds) {
+TEST(CrashAllowanceTest, TheQuietTimeStartsAtTenSecondsAndDoublesWithEachEndUpToAnHour) {
     using namespace std::chrono_literals;
-    CrashAllowance allowance;
-    const auto t0 = CrashAllowance::Clock::time_point{} + 1000s;
-    EXPECT_TRUE(allowance.ReloadAfterEndAt(t0));         // the first end: reload
-    EXPECT_FALSE(allowance.ReloadAfterEndAt(t0 + 3s));   // again within 10 s: the error page
-    EXPECT_FALSE(allowance.ReloadAfterEndAt(t0 + 12s));  // 9 s after the last: still not
-    EXPECT_TRUE(allowance.ReloadAfterEndAt(t0 + 22s));   // 10 quiet seconds: afresh
-    EXPECT_FALSE(allowance.ReloadAfterEndAt(t0 + 23s));
+    struct Case {
+        std::chrono::seconds after;  // since the end before
+        bool reload;
+    };
+    // Each table is one page's ends, in order.
+    const std::vector<std::vector<Case>> pages = {
+        {{0s, true}, {3s, false}},                 // again within 10 s: the error page
+        {{0s, true}, {11s, true}, {11s, false}},  // every 11 s: 10, then 20 s of quiet asked
+        {{0s, true}, {10s, true}, {20s, true}, {39s, false}},
+        {{0s, true}, {25s, true}, {25s, true}, {25s, false}},  // every 25 s: not for ever either
+        // The quiet time stops growing at an hour.
+        {{0s, true}, {10s, true}, {20s, true}, {40s, true}, {80s, true}, {160s, true}, {320s, true},
+         {640s, true}, {1280s, true}, {2560s, true}, {3600s, true}, {3600s, true}, {3599s, false}},
+    };
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        CrashAllowance allowance;
+        auto now = CrashAllowance::Clock::time_point{} + 100000s;
+        for (std::size_t i = 0; i < pages[p].size(); ++i) {
+            now += pages[p][i].after;
+            EXPECT_EQ(allowance.ReloadAfterEndAt(now), pages[p][i].reload) << "page " << p << ", end " << i;
+        }
+    }
 }
 
 TEST(DesktopLanguageTest, ChineseForAChineseOrUnsetDesktopEnglishForAnyOther) {
