@@ -1,9 +1,12 @@
 // Downloads as the user meets them: a file chooser asks where to save, in the
 // download folder with the site's name for the file; accepting saves the whole
 // file and says so, cancelling saves nothing, and a broken transfer says it
-// failed.
+// failed. A file of the chosen name is replaced only by a finished download;
+// closing the launcher mid-download asks first; downloads a page starts on its
+// own get one chooser at a time.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -51,6 +54,71 @@ std::string TextsOf(GtkWidget* window) {
     if (window) CollectTexts(window, &text);
     return text;
 }
+bool Shows(GtkWidget* window, const std::string& text) { return TextsOf(window).find(text) != std::string::npos; }
+int ChooserCount() {
+    GList* windows = gtk_window_list_toplevels();
+    int n = 0;
+    for (GList* l = windows; l; l = l->next)
+        if (gtk_widget_get_visible(GTK_WIDGET(l->data)) && GTK_IS_FILE_CHOOSER_DIALOG(l->data)) ++n;
+    g_list_free(windows);
+    return n;
+}
+// The chooser's question whether to replace a file of that name.
+GtkWidget* ReplaceQuestion() {
+    return Toplevel([](GtkWidget* w) -> bool {
+        GtkWindow* parent = gtk_window_get_transient_for(GTK_WINDOW(w));
+        return GTK_IS_MESSAGE_DIALOG(w) && parent && GTK_IS_FILE_CHOOSER_DIALOG(parent);
+    });
+}
+GtkWidget* QuitQuestion() {
+    return Toplevel([](GtkWidget* w) { return std::string(gtk_widget_get_name(w)) == kDownloadQuitQuestionName; });
+}
+void FindButton(GtkWidget* widget, gpointer data) {
+    auto* want = static_cast<std::pair<std::string, GtkWidget*>*>(data);
+    if (GTK_IS_BUTTON(widget) && gtk_button_get_label(GTK_BUTTON(widget)) &&
+        std::string(gtk_button_get_label(GTK_BUTTON(widget))) == want->first)
+        want->second = widget;
+    else if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), FindButton, data);
+}
+GtkWidget* ButtonOf(GtkWidget* window, const std::string& label) {
+    std::pair<std::string, GtkWidget*> want{label, nullptr};
+    if (window) FindButton(window, &want);
+    return want.second;
+}
+
+// The chooser asks whether to replace a file in a loop of its own, from which
+// the test's waits do not return: this answers "replace" from inside it.
+void ReplaceWhenAsked() {
+    g_timeout_add(20, [](gpointer) -> gboolean {
+        GtkWidget* question = ReplaceQuestion();
+        if (!question) return G_SOURCE_CONTINUE;
+        WaitUntilSettled(question);
+        PressKey(GDK_KEY_Return);  // its default: replace
+        return G_SOURCE_REMOVE;
+    }, nullptr);
+}
+
+// A film served by the scripted server in two halves: the first at once, the
+// rest (or a reset) only when the test lets it go on.
+struct HeldFilm {
+    enum Then { Finish, Break, Hold };
+    std::atomic<Then> then{Hold};
+    std::string body = std::string(20000, 'n') + "new film";
+    const std::string name;
+    explicit HeldFilm(std::string suggested = "film.mkv") : name(std::move(suggested)) {}
+    ScriptedServer server{[this](int fd, const std::string&) {
+        const std::string disposition = name.empty() ? "attachment" : "attachment; filename=\"" + name + "\"";
+        ScriptedServer::Send(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Disposition: " +
+                                     disposition + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+                                     body.substr(0, 10000));
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (then == Hold && !server.stopping() && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (then == Finish) ScriptedServer::Send(fd, body.substr(10000));
+        if (then == Break) ScriptedServer::Reset(fd);
+    }};
+};
 
 class Downloads : public ::testing::Test {
 protected:
@@ -70,6 +138,11 @@ protected:
         ASSERT_TRUE(LoadLauncherShowing("Home"));
     }
     void Write(const std::string& address) { WriteBoxAddress(address); }
+    std::string Listing() {
+        std::string names;
+        for (const auto& e : fs::directory_iterator(folder)) names += e.path().filename().string() + "\n";
+        return names;
+    }
     std::size_t FilesInFolder() {
         std::size_t n = 0;
         for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++n;
@@ -133,6 +206,145 @@ TEST_F(Downloads, ATransferBrokenHalfwaySaysItFailed) {
     EXPECT_TRUE(PumpUntil([] { return TextsOf(DownloadWindow()).find("下载失败") != std::string::npos; }))
         << TextsOf(DownloadWindow());
     EXPECT_FALSE(fs::exists(folder + "/film.mkv"));
+}
+
+// A file of the chosen name is replaced only by a download that finished; one
+// that broke or was cancelled leaves it as it was, and no part file behind.
+struct ReplaceCase {
+    const char* name;
+    HeldFilm::Then end;  // Hold: the user cancels
+    bool replaced;
+};
+// The case's name for the test's listing, in place of its bytes.
+void PrintTo(const ReplaceCase& c, std::ostream* out) { *out << c.name; }
+class ReplacingAFile : public Downloads, public ::testing::WithParamInterface<ReplaceCase> {};
+
+TEST_P(ReplacingAFile, KeepsTheOldFileUntilTheNewOneIsWhole) {
+    const ReplaceCase& c = GetParam();
+    const std::string old = "old film, still wanted";
+    const std::string path = folder + "/film.mkv";
+    { std::ofstream(path, std::ios::binary) << old; }
+    HeldFilm film;
+    Load();
+    Write(film.server.Address("/film.mkv"));
+    ASSERT_TRUE(PumpUntil([] { return Chooser() != nullptr; }));
+    WaitUntilSettled(Chooser());
+    ReplaceWhenAsked();
+    PressKey(GDK_KEY_Return);
+    ASSERT_TRUE(PumpUntil([] { return DownloadWindow() != nullptr; }));
+    // Half of it in: the old file untouched, the half beside it.
+    ASSERT_TRUE(PumpUntil([&] { return Shows(DownloadWindow(), "10.0") && FilesInFolder() >= 2u; }))
+        << Listing() << TextsOf(DownloadWindow());
+    EXPECT_EQ(ReadWholeFile(path), old);
+
+    if (c.end == HeldFilm::Hold) {
+        ClickWidget(ButtonOf(DownloadWindow(), "取消"));
+        EXPECT_TRUE(PumpUntil([] { return DownloadWindow() == nullptr; }));
+    } else {
+        film.then = c.end;
+        const char* said = c.replaced ? "下载完成" : "下载失败";
+        EXPECT_TRUE(PumpUntil([&] { return Shows(DownloadWindow(), said); })) << TextsOf(DownloadWindow());
+    }
+    EXPECT_TRUE(PumpUntil([&] { return FilesInFolder() == 1u; })) << Listing();
+    EXPECT_TRUE(ReadWholeFile(path) == (c.replaced ? film.body : old)) << ReadWholeFile(path).size();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ReplacingAFile,
+                         ::testing::Values(ReplaceCase{"Finished", HeldFilm::Finish, true},
+                                           ReplaceCase{"Broken", HeldFilm::Break, false},
+                                           ReplaceCase{"Cancelled", HeldFilm::Hold, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Closing the launcher while a download runs asks first: keeping the download
+// keeps the launcher; stopping it ends both and leaves no part file.
+TEST_F(Downloads, ClosingTheLauncherMidDownloadAsksFirst) {
+    HeldFilm film;
+    Load();
+    Write(film.server.Address("/film.mkv"));
+    ASSERT_TRUE(PumpUntil([] { return Chooser() != nullptr; }));
+    WaitUntilSettled(Chooser());
+    PressKey(GDK_KEY_Return);
+    ASSERT_TRUE(PumpUntil([&] { return Shows(DownloadWindow(), "10.0") && FilesInFolder() >= 1u; }))
+        << Listing() << TextsOf(DownloadWindow());
+    GtkWidget* launcher = CurrentWindow()->window;
+
+    gtk_window_close(GTK_WINDOW(launcher));  // as the window manager's close button
+    ASSERT_TRUE(PumpUntil([] { return QuitQuestion() != nullptr; }));
+    WaitUntilSettled(QuitQuestion());
+    EXPECT_TRUE(Shows(QuitQuestion(), "film.mkv")) << TextsOf(QuitQuestion());
+    PressKey(GDK_KEY_Return);  // its default: go on downloading
+    EXPECT_TRUE(PumpUntil([] { return QuitQuestion() == nullptr; }));
+    ASSERT_EQ(CurrentWindow()->window, launcher);
+    EXPECT_TRUE(Shows(DownloadWindow(), "正在下载")) << TextsOf(DownloadWindow());
+
+    gtk_window_close(GTK_WINDOW(launcher));
+    ASSERT_TRUE(PumpUntil([] { return QuitQuestion() != nullptr; }));
+    WaitUntilSettled(QuitQuestion());
+    ClickWidget(ButtonOf(QuitQuestion(), "停止下载并退出"));
+    EXPECT_TRUE(PumpUntil([] { return CurrentWindow()->window == nullptr; }));
+    EXPECT_TRUE(PumpUntil([&] { return FilesInFolder() == 0u; })) << Listing();
+}
+
+// The name a site suggests, as the chooser offers it and the file is saved.
+struct NameCase {
+    const char* label;
+    std::string sent;
+    std::string offered;
+    std::string path = "/film";
+};
+void PrintTo(const NameCase& c, std::ostream* out) { *out << c.label; }
+class SuggestedNames : public Downloads, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(SuggestedNames, AreOfferedAsTextThatCanBeSaved) {
+    const NameCase& c = GetParam();
+    HeldFilm film(c.sent);
+    film.then = HeldFilm::Finish;
+    Load();
+    Write(film.server.Address(c.path));
+    ASSERT_TRUE(PumpUntil([] { return Chooser() != nullptr; }));
+    WaitUntilSettled(Chooser());
+    GCharsRef name(gtk_file_chooser_get_current_name(GTK_FILE_CHOOSER(Chooser())));
+    EXPECT_EQ(std::string(name.get() ?: ""), c.offered);
+    PressKey(GDK_KEY_Return);
+    EXPECT_TRUE(PumpUntil([] { return Shows(DownloadWindow(), "下载完成"); })) << TextsOf(DownloadWindow());
+    EXPECT_TRUE(ReadWholeFile(folder + "/" + c.offered) == film.body) << Listing();
+}
+
+std::string Repeat(const std::string& s, int n) {
+    std::string r;
+    for (int i = 0; i < n; ++i) r += s;
+    return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SuggestedNames,
+    ::testing::Values(
+        // 电影第1集.mp4 in code page 936, in the address (the engine's network
+        // side has already made a header's such bytes U+FFFD)
+        NameCase{"CodePage936", "", "电影第1集.mp4", "/%B5%E7%D3%B0%B5%DA1%BC%AF.mp4"},
+        // 300 bytes: cut to 255 at a whole character, the extension kept
+        NameCase{"TooLong", "ab" + Repeat("片", 98) + ".mp4", "ab" + Repeat("片", 83) + ".mp4"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A page that starts ten downloads as it loads, with no click, gets one
+// chooser; the others are cancelled and the chooser says so.
+TEST_F(Downloads, DownloadsAPageStartsAloneGetOneChooserAtATime) {
+    std::string frames;
+    for (int i = 0; i < 10; ++i) {
+        server.Put("/attachment/part" + std::to_string(i) + ".mp4", "part");
+        frames += "f=document.createElement('iframe');f.src='/attachment/part" + std::to_string(i) +
+                  ".mp4';document.body.appendChild(f);";
+    }
+    server.Put("/index.html", HtmlPage("Home", "<script>onload=()=>{let f;" + frames + "}</script>"));
+    Load();
+    ASSERT_TRUE(PumpUntil([] { return Chooser() != nullptr; }));
+    EXPECT_TRUE(PumpUntil([] { return Shows(Chooser(), "另有 9 个下载已取消"); }, std::chrono::seconds(20))) << TextsOf(Chooser());
+    EXPECT_EQ(ChooserCount(), 1);
+    WaitUntilSettled(Chooser());
+    PressKey(GDK_KEY_Escape);
+    EXPECT_TRUE(PumpUntil([] { return Chooser() == nullptr; }));
+    EXPECT_EQ(ChooserCount(), 0);
+    EXPECT_EQ(FilesInFolder(), 0u);
 }
 
 }  // namespace
