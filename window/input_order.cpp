@@ -6,6 +6,7 @@
 #include <gdk/gdkx.h>
 #endif
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <iterator>
@@ -27,14 +28,54 @@ using HeldEvent = std::unique_ptr<GdkEvent, EventFree>;
 // every key and button it takes, as it takes it, to whoever asks (raw input),
 // held back by no grab. Two inputs stamped with the same millisecond are told
 // apart this way.
+//
+// The raw input is the whole desktop's, other programs' too (a password typed
+// into another window), so little of it is kept, and not for long: a key's
+// code not at all (keys of one kind and stamp are told apart by the order they
+// came in), and an input no window of the launcher has taken for a second is
+// forgotten, its record cleared where it lay. The window manager hands a press
+// on within that second, and the launcher takes each input's place as the
+// input arrives, not when it is handled.
 enum class InputKind { KeyDown, KeyUp, ButtonDown, ButtonUp };
 struct ServerInput {
-    std::uint64_t place;
+    std::uint64_t place;  // 0: a free record
     InputKind kind;
-    unsigned detail;  // key code or button
+    unsigned button;  // 0 for a key
     guint32 stamp;
+    gint64 noted;  // when it came, on the monotonic clock
 };
-constexpr std::size_t kServerInputsKept = 4096;
+constexpr std::size_t kServerInputsKept = 1024;  // a second of the fastest hand, many times over
+constexpr gint64 kServerInputKeptFor = G_USEC_PER_SEC;
+constexpr guint kForgetEveryMs = 100;
+
+// The records in a ring of their own: one taken or forgotten is cleared where
+// it lies, and no copy of it is left behind in memory let go.
+struct ServerInputs {
+    std::array<ServerInput, kServerInputsKept> ring{};
+    std::size_t first = 0, count = 0;  // the oldest record, and how many from it (free ones among them)
+    ServerInput& at(std::size_t i) { return ring[(first + i) % ring.size()]; }
+    void Clear(ServerInput& input) { input = ServerInput{}; }
+    // Lets go of the free and the forgotten records at the old end.
+    void DropOldest(gint64 forgetBefore) {
+        while (count && (at(0).place == 0 || at(0).noted < forgetBefore)) {
+            Clear(at(0));
+            first = (first + 1) % ring.size();
+            --count;
+        }
+    }
+    void Add(const ServerInput& input) {
+        if (count == ring.size()) {
+            Clear(at(0));
+            first = (first + 1) % ring.size();
+            --count;
+        }
+        at(count++) = input;
+    }
+    void ClearAll() {
+        for (ServerInput& input : ring) Clear(input);
+        first = count = 0;
+    }
+};
 
 struct HeldKey {
     HeldEvent event;
@@ -42,10 +83,11 @@ struct HeldKey {
 };
 
 struct InputOrder {
-    std::deque<HeldEvent> duringFetch;  // the user's input made while a fetch ran, in order
+    std::deque<HeldKey> duringFetch;  // the user's input made while a fetch ran, in order
     bool replayAsked = false;
     std::deque<HeldKey> heldKeys;  // in the order they came
-    std::deque<ServerInput> serverInputs;  // taken by the server, not yet matched
+    ServerInputs serverInputs;  // taken by the server, not yet matched
+    guint forget = 0;           // the source that forgets them
     std::uint64_t nextPlace = 1;
     int inputExtension = -1;
     unsigned buttonsDown = 0;        // the pointer buttons whose press was dispatched and release not yet
@@ -98,31 +140,42 @@ bool ForMainWindow(const GdkEvent& event, GdkWindow* main) {
     return main && event.any.window && gdk_window_get_toplevel(event.any.window) == main;
 }
 
-bool KindOf(const GdkEvent& event, InputKind* kind, unsigned* detail) {
+bool KindOf(const GdkEvent& event, InputKind* kind, unsigned* button) {
     switch (event.type) {
-        case GDK_KEY_PRESS: *kind = InputKind::KeyDown; *detail = event.key.hardware_keycode; return true;
-        case GDK_KEY_RELEASE: *kind = InputKind::KeyUp; *detail = event.key.hardware_keycode; return true;
-        case GDK_BUTTON_PRESS: *kind = InputKind::ButtonDown; *detail = event.button.button; return true;
-        case GDK_BUTTON_RELEASE: *kind = InputKind::ButtonUp; *detail = event.button.button; return true;
+        case GDK_KEY_PRESS: *kind = InputKind::KeyDown; *button = 0; return true;
+        case GDK_KEY_RELEASE: *kind = InputKind::KeyUp; *button = 0; return true;
+        case GDK_BUTTON_PRESS: *kind = InputKind::ButtonDown; *button = event.button.button; return true;
+        case GDK_BUTTON_RELEASE: *kind = InputKind::ButtonUp; *button = event.button.button; return true;
         default: return false;
     }
 }
 
-// The event's place in the server's order, taken off the list; 0 when unknown.
+// The event's place in the server's order, taken off the list; 0 when unknown
+// (it came more than a second after the server took it, or was made up).
 std::uint64_t PlaceOf(const GdkEvent& event) {
     InputKind kind;
-    unsigned detail = 0;
-    if (!KindOf(event, &kind, &detail)) return 0;
-    std::deque<ServerInput>& inputs = Order().serverInputs;
+    unsigned button = 0;
+    if (!KindOf(event, &kind, &button)) return 0;
+    ServerInputs& inputs = Order().serverInputs;
     const guint32 stamp = gdk_event_get_time(&event);
-    for (auto it = inputs.begin(); it != inputs.end(); ++it) {
-        if (it->kind == kind && it->detail == detail && it->stamp == stamp) {
-            const std::uint64_t place = it->place;
-            inputs.erase(it);
+    for (std::size_t i = 0; i < inputs.count; ++i) {
+        ServerInput& input = inputs.at(i);
+        if (input.place && input.kind == kind && input.button == button && input.stamp == stamp) {
+            const std::uint64_t place = input.place;
+            inputs.Clear(input);
+            inputs.DropOldest(g_get_monotonic_time() - kServerInputKeptFor);
             return place;
         }
     }
     return 0;
+}
+
+gboolean ForgetServerInput(gpointer) {
+    InputOrder& order = Order();
+    order.serverInputs.DropOldest(g_get_monotonic_time() - kServerInputKeptFor);
+    if (order.serverInputs.count) return G_SOURCE_CONTINUE;
+    order.forget = 0;
+    return G_SOURCE_REMOVE;
 }
 
 #ifdef GDK_WINDOWING_X11
@@ -133,16 +186,18 @@ GdkFilterReturn NoteServerInput(GdkXEvent* native, GdkEvent*, gpointer) {
         return GDK_FILTER_CONTINUE;
     const auto* raw = static_cast<const XIRawEvent*>(x->xcookie.data);
     InputKind kind;
+    unsigned button = 0;
     switch (x->xcookie.evtype) {
         case XI_RawKeyPress: kind = InputKind::KeyDown; break;
         case XI_RawKeyRelease: kind = InputKind::KeyUp; break;
-        case XI_RawButtonPress: kind = InputKind::ButtonDown; break;
-        case XI_RawButtonRelease: kind = InputKind::ButtonUp; break;
+        case XI_RawButtonPress: kind = InputKind::ButtonDown; button = static_cast<unsigned>(raw->detail); break;
+        case XI_RawButtonRelease: kind = InputKind::ButtonUp; button = static_cast<unsigned>(raw->detail); break;
         default: return GDK_FILTER_CONTINUE;
     }
-    order.serverInputs.push_back(
-        ServerInput{order.nextPlace++, kind, static_cast<unsigned>(raw->detail), static_cast<guint32>(raw->time)});
-    if (order.serverInputs.size() > kServerInputsKept) order.serverInputs.pop_front();
+    const gint64 now = g_get_monotonic_time();
+    order.serverInputs.DropOldest(now - kServerInputKeptFor);
+    order.serverInputs.Add(ServerInput{order.nextPlace++, kind, button, static_cast<guint32>(raw->time), now});
+    if (!order.forget) order.forget = g_timeout_add(kForgetEveryMs, ForgetServerInput, nullptr);
     return GDK_FILTER_REMOVE;
 }
 
@@ -173,8 +228,34 @@ bool KeyCameFirst(const HeldKey& key, const GdkEvent& pointer, std::uint64_t poi
 
 enum class PointerState { Settled, PressOnTheWay, Unknown };
 
+#ifdef GDK_WINDOWING_X11
+// Whether MainWindow is the window under the pointer, not merely under a window
+// above it (an on-screen keyboard kept on top, a menu): from the top-level
+// window the pointer is in (`top`, a frame the window manager made or a window
+// it does not manage), down the windows the pointer is in. A window that goes
+// meanwhile ends the walk.
+bool UnderThePointer(Display* display, Window main, Window top) {
+    GdkDisplay* gdk = gdk_x11_lookup_xdisplay(display);
+    gdk_x11_display_error_trap_push(gdk);
+    bool found = false;
+    Window window = top;
+    for (int depth = 0; window && !found && depth < 16; ++depth) {
+        found = window == main;
+        Window root = 0, child = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned int mask = 0;
+        if (!found && !XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &mask)) break;
+        window = child;
+    }
+    gdk_x11_display_error_trap_pop_ignored(gdk);
+    return found;
+}
+#endif
+
 // Asks the display server whether a pointer button is down inside MainWindow
-// whose press the window has not been given yet.
+// whose press the window has not been given yet. Inside is where MainWindow is
+// the window under the pointer: a press on a window above it goes to that
+// window and never comes here.
 PointerState AskDisplayServer(GdkWindow* main, bool waitForQueued = true) {
 #ifdef GDK_WINDOWING_X11
     if (!GDK_IS_X11_WINDOW(main)) return PointerState::Settled;
@@ -182,7 +263,8 @@ PointerState AskDisplayServer(GdkWindow* main, bool waitForQueued = true) {
     Window root = 0, child = 0;
     int rootX = 0, rootY = 0, x = 0, y = 0;
     unsigned int mask = 0;
-    if (!XQueryPointer(display, GDK_WINDOW_XID(main), &root, &child, &rootX, &rootY, &x, &y, &mask))
+    const Window screenRoot = GDK_WINDOW_XID(gdk_screen_get_root_window(gdk_window_get_screen(main)));
+    if (!XQueryPointer(display, screenRoot, &root, &child, &rootX, &rootY, &x, &y, &mask))
         return PointerState::Settled;  // on another screen
     // Whatever came before the answer is queued now, possibly a held-back press
     // stamped before the key: it goes first, and the question is asked again.
@@ -194,8 +276,8 @@ PointerState AskDisplayServer(GdkWindow* main, bool waitForQueued = true) {
     InputOrder& order = Order();
     order.buttonsDown &= down;  // a release that went elsewhere
     if ((down & ~order.buttonsDown) == 0) return PointerState::Settled;
-    const bool inside = x >= 0 && y >= 0 && x < gdk_window_get_width(main) && y < gdk_window_get_height(main);
-    return inside ? PointerState::PressOnTheWay : PointerState::Settled;
+    return UnderThePointer(display, GDK_WINDOW_XID(main), child) ? PointerState::PressOnTheWay
+                                                                 : PointerState::Settled;
 #else
     (void)main;
     (void)waitForQueued;
@@ -262,7 +344,7 @@ bool IsUsersInput(const GdkEvent& event) {
     }
 }
 
-void Sort(GdkEvent* event);
+void Sort(GdkEvent* event, std::uint64_t place);
 
 // Gives the input made during a fetch to the window, in the order it was
 // made. An event that starts a fetch of its own holds the rest until that
@@ -275,33 +357,33 @@ void ReplayInputMadeDuringFetch() {
             order.replayAsked = true;
             return WhenNoFetch(ReplayInputMadeDuringFetch);
         }
-        HeldEvent event = std::move(order.duringFetch.front());
+        HeldKey input = std::move(order.duringFetch.front());
         order.duringFetch.pop_front();
-        Sort(event.get());  // a handler may run here, and fetch
+        Sort(input.event.get(), input.place);  // a handler may run here, and fetch
     }
 }
 
 // A busy pointer makes many moves while a fetch runs: a move that follows a
 // move over the same window takes its place.
-void KeepForAfterFetch(GdkEvent* event) {
+void KeepForAfterFetch(GdkEvent* event, std::uint64_t place) {
     InputOrder& order = Order();
     if (event->type == GDK_MOTION_NOTIFY && !order.duringFetch.empty()) {
-        GdkEvent* last = order.duringFetch.back().get();
+        GdkEvent* last = order.duringFetch.back().event.get();
         if (last->type == GDK_MOTION_NOTIFY && last->any.window == event->any.window) {
-            order.duringFetch.back() = HeldEvent(gdk_event_copy(event));
+            order.duringFetch.back().event = HeldEvent(gdk_event_copy(event));
             return;
         }
     }
     // A press the window manager held back comes after keys made later: by
     // their stamps, it goes before them again.
     const guint32 stamp = gdk_event_get_time(event);
-    auto place = order.duringFetch.end();
-    while (stamp != GDK_CURRENT_TIME && place != order.duringFetch.begin()) {
-        const guint32 before = gdk_event_get_time(std::prev(place)->get());
+    auto at = order.duringFetch.end();
+    while (stamp != GDK_CURRENT_TIME && at != order.duringFetch.begin()) {
+        const guint32 before = gdk_event_get_time(std::prev(at)->event.get());
         if (before == GDK_CURRENT_TIME || !StampedBefore(stamp, before)) break;
-        --place;
+        --at;
     }
-    order.duringFetch.emplace(place, gdk_event_copy(event));
+    order.duringFetch.insert(at, HeldKey{HeldEvent(gdk_event_copy(event)), place});
     if (!order.replayAsked) {
         order.replayAsked = true;
         WhenNoFetch(ReplayInputMadeDuringFetch);
@@ -309,15 +391,18 @@ void KeepForAfterFetch(GdkEvent* event) {
 }
 
 void DispatchInOrder(GdkEvent* event, gpointer) {
+    // The input's place in the server's order is taken as it arrives: what is
+    // not taken soon is forgotten.
+    const std::uint64_t place = PlaceOf(*event);
     // While a fetch runs the window takes no input, and input that waited
     // goes before what comes after it.
-    if (IsUsersInput(*event) && (FetchWaitRunning() || !Order().duringFetch.empty())) return KeepForAfterFetch(event);
-    Sort(event);
+    if (IsUsersInput(*event) && (FetchWaitRunning() || !Order().duringFetch.empty()))
+        return KeepForAfterFetch(event, place);
+    Sort(event, place);
 }
 
-void Sort(GdkEvent* event) {
+void Sort(GdkEvent* event, std::uint64_t place) {
     InputOrder& order = Order();
-    const std::uint64_t place = PlaceOf(*event);
     if (IsKey(*event)) {
         GdkWindow* main = MainWindowOnScreen();
         if (!order.heldKeys.empty()) return Hold(event, place);  // keys keep their own order
@@ -345,6 +430,8 @@ void DropHeldInput() {
     if (order.check) g_source_remove(std::exchange(order.check, 0));
     order.queuedRounds = 0;
     order.heldKeys.clear();
+    if (order.forget) g_source_remove(std::exchange(order.forget, 0));
+    order.serverInputs.ClearAll();
 }
 
 }  // namespace vantelo

@@ -15,7 +15,8 @@ namespace vantelo {
 
 // Makes the toolkit's events go through the ordering; after the toolkit started.
 void KeepInputInOrder();
-// Drops what is still waiting (at the end of the run).
+// Drops what is still waiting, and what is kept of the server's input (at the
+// end of the run).
 void DropHeldInput();
 
 }  // namespace vantelo
