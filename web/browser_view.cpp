@@ -14,6 +14,7 @@
 #include "web/page_permissions.h"
 #include "web/page_recovery.h"
 #include "web/page_windows.h"
+#include "web/unresponsive_page.h"
 #include "web/workarounds/dmabuf_renderer.h"
 #include "web/workarounds/navigator_vendor.h"
 
@@ -100,6 +101,7 @@ BrowserView* BrowserView::Create(const HtmlViewerSettings& settings, FullScreenC
 void BrowserView::Destroyed(gpointer self) { delete static_cast<BrowserView*>(self); }
 
 void BrowserView::Navigate(const std::string& address) {
+    UserAskedForPage(WEBKIT_WEB_VIEW(view_));
     address_ = address;
     retry_ = nullptr;
     // The content comes over plain HTTP: an address of another kind (a
@@ -108,6 +110,8 @@ void BrowserView::Navigate(const std::string& address) {
     if (!address_.empty() && !SchemeOf(address_).empty() && !IsWebScheme(SchemeOf(address_)))
         return ShowRefusedAddress(WEBKIT_WEB_VIEW(view_), address_);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), address_.c_str());
+    // A page that spins would hold this navigation behind it.
+    if (!address_.empty()) EndPageIfItDoesNotAnswer(WEBKIT_WEB_VIEW(view_), address_);
 }
 
 void BrowserView::ShowUnfetchedAddress(const std::string& fileAddress, const GError* why, std::function<void()> retry) {

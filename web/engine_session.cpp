@@ -18,8 +18,8 @@ GObjectRef<WebKitWebContext>& Session() {
 // user's files. Must be set before the first view makes a page process.
 void ConfineThePages(WebKitWebContext* context) {
     if (!PageSandboxPossible()) {
-        std::fputs("vantelo: this system allows no user namespaces, so web pages run without the "
-                   "bubblewrap sandbox and can read the user's files\n", stderr);
+        std::fputs("vantelo: this system does not let the bubblewrap sandbox start, so web pages run "
+                   "without it and can read the user's files\n", stderr);
         return;
     }
     webkit_web_context_set_sandbox_enabled(context, TRUE);

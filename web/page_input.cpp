@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "web/page_recovery.h"
 #include "web/page_windows.h"
 
 namespace vantelo {
@@ -33,15 +34,22 @@ void Zoom(WebKitWebView* view, ViewInput& input, int change) {
     webkit_web_view_set_zoom_level(view, input.base * kZoomSteps[input.step]);
 }
 
+// Each is the user asking for a page: a view whose page process kept ending
+// recovers it again (web/page_recovery.h).
 void GoBack(WebKitWebView* view) {
-    if (webkit_web_view_can_go_back(view)) webkit_web_view_go_back(view);
+    if (!webkit_web_view_can_go_back(view)) return;
+    UserAskedForPage(view);
+    webkit_web_view_go_back(view);
 }
 
 void GoForward(WebKitWebView* view) {
-    if (webkit_web_view_can_go_forward(view)) webkit_web_view_go_forward(view);
+    if (!webkit_web_view_can_go_forward(view)) return;
+    UserAskedForPage(view);
+    webkit_web_view_go_forward(view);
 }
 
 void Reload(WebKitWebView* view, bool pastTheCache) {
+    UserAskedForPage(view);
     if (pastTheCache) webkit_web_view_reload_bypass_cache(view);
     else webkit_web_view_reload(view);
 }

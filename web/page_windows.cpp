@@ -1,6 +1,7 @@
 #include "web/page_windows.h"
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,7 +138,22 @@ GtkWidget* NewPageView(WebKitWebView* opener, const NewWindows* windows) {
     return view;
 }
 
-GtkWidget* OnCreate(WebKitWebView* opener, WebKitNavigationAction*, gpointer data) {
+// A page may open a few windows a second, each for a gesture of the user's:
+// one click that calls window.open a hundred times gets the first few.
+constexpr int kMostWindowsASecond = 3;
+
+bool WindowAllowedNow() {
+    static std::deque<gint64> opened;  // when the last windows were opened, in microseconds
+    const gint64 now = g_get_monotonic_time();
+    while (!opened.empty() && now - opened.front() >= G_USEC_PER_SEC) opened.pop_front();
+    if (static_cast<int>(opened.size()) >= kMostWindowsASecond) return false;
+    opened.push_back(now);
+    return true;
+}
+
+GtkWidget* OnCreate(WebKitWebView* opener, WebKitNavigationAction* action, gpointer data) {
+    // Refused: the page's window.open gets no window.
+    if (!webkit_navigation_action_is_user_gesture(action) || !WindowAllowedNow()) return nullptr;
     return NewPageView(opener, static_cast<const NewWindows*>(data));
 }
 

@@ -16,8 +16,9 @@ namespace vantelo {
 // (browser_view.cpp), `atLeast` handed on.
 using ViewWiring = void (*)(WebKitWebView* view, Size atLeast);
 
-// Lets `view` open new windows, each view made for one set up by `wire`; the
-// engine's own rule still blocks pop-ups that no click asked for.
+// Lets `view` open new windows, each view made for one set up by `wire`: only
+// for a gesture of the user's, and no more than a few a second whatever the
+// page asks (the engine's own rule blocks pop-ups that no click asked for too).
 void AllowNewWindows(WebKitWebView* view, ViewWiring wire, Size atLeast);
 
 // Opens `uri` in a new window of the program, as a link with a target opens

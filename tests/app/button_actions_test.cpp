@@ -158,5 +158,43 @@ TEST(ButtonsBehindASlowFetch, ClicksQueueAndRunAfterwardsInOrderNoneLostOrMerged
     EXPECT_EQ(FindControl("超文本浏览框1")->browser->address(), "http://127.0.0.1/p3.html");
 }
 
+struct SpinningPage {
+    const char* name;
+    const char* script;  // what the page runs, and never ends
+};
+
+void PrintTo(const SpinningPage& c, std::ostream* os) { *os << c.name; }
+
+class PageThatSpins : public Buttons, public ::testing::WithParamInterface<SpinningPage> {};
+
+// A page that never gives its process back holds the box only until the user
+// asks for another page: the link button's navigation gets a new process.
+TEST_P(PageThatSpins, ALinkButtonStillTakesTheBoxWhereTheUserAsked) {
+    server.Put("/spin.html", "<html><head><title>spinning</title></head><body><script>setTimeout(function(){" +
+                                 std::string(GetParam().script) + "}, 50)</script></body></html>");
+    WriteBoxAddress("http://127.0.0.1/spin.html");
+    ASSERT_TRUE(WaitForTitle(BoxView(), "spinning"));
+    // Spinning by now: a script run in the page never comes back.
+    PumpFor(std::chrono::milliseconds(300));
+    bool answered = false;
+    webkit_web_view_evaluate_javascript(BoxView(), "1", -1, nullptr, nullptr, nullptr,
+                                        [](GObject*, GAsyncResult*, gpointer done) { *static_cast<bool*>(done) = true; },
+                                        &answered);
+    PumpFor(std::chrono::milliseconds(500));
+    ASSERT_FALSE(answered);
+    ClickWidget(Button("按钮4"));
+    EXPECT_TRUE(WaitForTitle(BoxView(), "page 4", 10)) << Title(BoxView());
+    EXPECT_EQ(Count(server.Requests(), "GET /eyy/4wangzhi.txt HTTP/1.0"), 1);
+}
+
+const SpinningPage kSpinning[] = {
+    {"EndlessLoop", "for(;;){}"},
+    {"EndlessArithmetic", "var x=0;while(true){x=(x+1)%7}"},
+    {"EndlessAlerts", "while(true)alert('again')"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scripts, PageThatSpins, ::testing::ValuesIn(kSpinning),
+                         [](const ::testing::TestParamInfo<SpinningPage>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace vantelo::test

@@ -210,9 +210,9 @@ TEST_F(TheProgram, ALoginCookieOutlivesARestart) {
 }
 
 // The program started as an ordinary user (uid 1000, with a home of its own) in
-// a user namespace where the kernel lets it make no further one, as on a
-// system with user namespaces switched off.
-Program StartWhereUserNamespacesAreRefused() {
+// a user namespace where the kernel lets it make none of one kind (`limit`, a
+// file of /proc/sys/user), as on a system with those switched off.
+Program StartWhereNamespacesAreRefused(const std::string& limit) {
     char home[] = "/tmp/vantelo-user-home-XXXXXX";
     if (!mkdtemp(home) || chown(home, 1000, 1000) != 0) return Program{};
     Program p;
@@ -226,7 +226,7 @@ Program StartWhereUserNamespacesAreRefused() {
             _exit(120);
         // Mapped now (every id onto itself): root of this namespace, which then
         // allows no user namespace inside it.
-        std::ofstream("/proc/sys/user/max_user_namespaces") << "0\n";
+        std::ofstream("/proc/sys/user/" + limit) << "0\n";
         if (setgroups(0, nullptr) != 0 || setresgid(1000, 1000, 1000) != 0 || setresuid(1000, 1000, 1000) != 0)
             _exit(121);
         const int err = open(p.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -251,24 +251,43 @@ Program StartWhereUserNamespacesAreRefused() {
     return p;
 }
 
-TEST_F(TheProgram, WhereTheKernelRefusesUserNamespacesThePagesRunUnconfinedAndItSaysSo) {
+struct RefusedNamespaces {
+    const char* name;
+    const char* limit;
+};
+
+void PrintTo(const RefusedNamespaces& c, std::ostream* os) { *os << c.name; }
+
+class WhereTheKernelRefuses : public TheProgram, public ::testing::WithParamInterface<RefusedNamespaces> {};
+
+TEST_P(WhereTheKernelRefuses, NamespacesTheSandboxNeedsThePagesRunUnconfinedAndItSaysSo) {
     ContentServer server;
     server.Put("/index.html", "<html><body><script>fetch('/page-ran')</script></body></html>");
     server.Put("/page-ran", "");
     server.Start();
-    Program p = StartWhereUserNamespacesAreRefused();
+    Program p = StartWhereNamespacesAreRefused(GetParam().limit);
     ASSERT_GT(p.pid, 0);
     ASSERT_NE(WaitForWindow(p.pid), 0u) << ReadWholeFile(p.errors);
     EXPECT_TRUE(Logged(server, "GET /page-ran HTTP/1.1"));  // the page's process runs
     PressKey(GDK_KEY_Escape);
     EXPECT_EQ(Wait(p), 0);
     EXPECT_EQ(ReadWholeFile(p.errors),
-              "vantelo: this system allows no user namespaces, so web pages run without the bubblewrap sandbox "
+              "vantelo: this system does not let the bubblewrap sandbox start, so web pages run without it "
               "and can read the user's files\n");
     std::error_code ignored;
     std::filesystem::remove_all(p.errors.substr(0, p.errors.size() - 4), ignored);
     std::filesystem::remove(p.errors, ignored);
 }
+
+const RefusedNamespaces kRefused[] = {
+    {"UserNamespaces", "max_user_namespaces"},
+    {"NetworkNamespaces", "max_net_namespaces"},
+    {"ProcessIdNamespaces", "max_pid_namespaces"},
+    {"HostNameNamespaces", "max_uts_namespaces"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WhereTheKernelRefuses, ::testing::ValuesIn(kRefused),
+                         [](const ::testing::TestParamInfo<RefusedNamespaces>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vantelo::test

@@ -6,7 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
 
 namespace vantelo::test {
 
@@ -16,6 +22,39 @@ CpuLoad::CpuLoad() {
     ChildOptions options;
     options.ownGroup = true;
     pid_ = StartChild({"stress-ng", "--cpu", "2", "--timeout", "1800s"}, options);
+}
+
+namespace {
+
+// The processes of a process group that are running or ready to run.
+int RunningInGroup(pid_t group) {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream file(entry.path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(stat.substr(close + 1));
+        std::string state;
+        long parent = 0, pgrp = 0;
+        fields >> state >> parent >> pgrp;
+        n += pgrp == group && state == "R";
+    }
+    return n;
+}
+
+}  // namespace
+
+bool CpuLoad::running() const {
+    if (pid_ <= 0) return false;
+    // The workers start a moment after their parent; each spins once started.
+    for (int i = 0; i < 100; ++i) {
+        if (RunningInGroup(pid_) >= 2) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
 }
 
 CpuLoad::~CpuLoad() {

@@ -12,7 +12,8 @@ public:
     ~CpuLoad();
     CpuLoad(const CpuLoad&) = delete;
     CpuLoad& operator=(const CpuLoad&) = delete;
-    bool running() const { return pid_ > 0; }
+    // Whether the load is there: both of its workers running, not just started.
+    bool running() const;
 
 private:
     pid_t pid_ = 0;

@@ -81,7 +81,15 @@ TEST_P(Media, PlaysInTheBox) {
         "var b = []; for (var i = 0; i < v.buffered.length; i++) b.push(v.buffered.start(i).toFixed(2) + '-' + v.buffered.end(i).toFixed(2));"
         "'time ' + v.currentTime.toFixed(2) + ', readyState ' + v.readyState + ', paused ' + v.paused + ', buffered [' + b.join(' ') +"
         "'], error ' + (v.error && v.error.code) + ', player failures [' + failures.join(' ') + '], events ' + events.join(' ')");
-    if (!played && *clip.engineStall) GTEST_SKIP() << clip.engineStall << " (" << state << ")";
+    // Skipped only for the engine's known stall, as it shows itself: the clip
+    // buffered from the start, the player without a failure, the element at
+    // HAVE_CURRENT_DATA for good with no canplay, not paused, time at 0.
+    // Anything else is a failure like any other.
+    const bool stallSeen =
+        RunScript(BoxView(), "(v.currentTime < 0.01 && v.readyState == 2 && !v.paused && v.buffered.length > 0 &&"
+                             " v.buffered.start(0) < 0.1 && !v.error && failures.length == 0 &&"
+                             " events.every(function (e) { return e.indexOf('canplay') != 0; })) ? 'yes' : 'no'") == "yes";
+    if (!played && *clip.engineStall && stallSeen) GTEST_SKIP() << clip.engineStall << " (" << state << ")";
     EXPECT_TRUE(played) << state;
 }
 

@@ -61,8 +61,13 @@ std::string Namespace(const std::string& proc, const char* kind) {
 }
 
 TEST(PageSandbox, ThePageRunsInAMountNamespaceOfItsOwnWithoutTheUsersHome) {
-    const std::string home = std::getenv("HOME");
-    const std::string secret = home + "/private-notes.txt";
+    // A file of the user's outside the temporary folder, which the sandbox
+    // replaces with its own anyway: here, beside the test, where a home lies
+    // on a real system (under /home, on the same kind of disk).
+    const fs::path folder = fs::absolute("user-files-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    ASSERT_NE(folder.string().rfind("/tmp", 0), 0u) << folder;
+    const std::string secret = (folder / "private-notes.txt").string();
     std::ofstream(secret) << "not for web pages";
     ContentServer server;
     server.Put("/index.html", "<!DOCTYPE html><title>Home</title>home");
@@ -75,13 +80,16 @@ TEST(PageSandbox, ThePageRunsInAMountNamespaceOfItsOwnWithoutTheUsersHome) {
     ASSERT_FALSE(pages.empty()) << "no page process found";
     for (pid_t pid : pages) {
         const std::string proc = "/proc/" + std::to_string(pid);
-        EXPECT_NE(Namespace(proc, "mnt"), Namespace("/proc/self", "mnt")) << pid;
+        const std::string own = Namespace(proc, "mnt");
+        ASSERT_FALSE(own.empty()) << "no mount namespace read for " << pid;
+        EXPECT_NE(own, Namespace("/proc/self", "mnt")) << pid;
         // Its own view of the file system, through which we look: the system's
         // libraries are there, the user's file is not.
         EXPECT_TRUE(fs::exists(proc + "/root/usr/lib")) << pid;
         EXPECT_FALSE(fs::exists(proc + "/root" + secret)) << pid;
         EXPECT_TRUE(fs::exists(secret));
     }
+    fs::remove_all(folder);
 }
 
 }  // namespace

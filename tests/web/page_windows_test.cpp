@@ -13,6 +13,7 @@
 #include "tests/support/content_server.h"
 #include "tests/support/desktop.h"
 #include "tests/support/page.h"
+#include "web/browser_view.h"
 #include "window/controls.h"
 #include "window/live_window.h"
 #include "window/shell.h"
@@ -115,6 +116,38 @@ TEST(PageWindowViews, AWindowClosedBeforeItShowsLeavesNoViewBehind) {
     EXPECT_TRUE(PumpUntil([] { return closed == 1 && freed == 1 && OpenPageWindowCount() == 0; }))
         << closed << " closed, " << freed << " freed, " << OpenPageWindowCount() << " page windows";
     g_signal_remove_emission_hook(close, hook);
+}
+
+// A page cannot flood the desktop with windows: one click gets a few, a page
+// with no click gets none.
+TEST(PageWindowFlood, OneClickThatOpensAHundredGetsAFewAndNoClickGetsNone) {
+    ContentServer server;
+    server.Put("/index.html",
+               HtmlPage("Home", "<button onclick=\"var n=0;for(var i=0;i<100;i++)if(window.open('/episode.html?'+i))n++;"
+                                "document.title='opened '+n\" " + kFill + ">flood</button>"
+                                "<script>setTimeout(function(){for(var i=0;i<5;i++)window.open('/episode.html?auto'+i)},"
+                                "100)</script>"));
+    server.Put("/episode.html", HtmlPage("episode"));
+    server.Start();
+    ASSERT_TRUE(LoadLauncherShowing("Home"));
+    PumpFor(std::chrono::milliseconds(500));  // the page's own opens, with no click, have been tried
+    EXPECT_EQ(OpenPageWindowCount(), 0);
+
+    ClickWidget(FindControl("超文本浏览框1")->widget);
+    ASSERT_TRUE(WaitForTitle(BoxView(), "opened 3")) << Title(BoxView()) << ", " << OpenPageWindowCount() << " windows";
+    EXPECT_TRUE(PumpUntil([] { return OpenPageWindowCount() == 3; }));
+    PumpFor(std::chrono::milliseconds(300));
+    EXPECT_EQ(OpenPageWindowCount(), 3);
+
+    // A second later the user's next click opens windows again (those over the
+    // launcher closed first, so that the click reaches it).
+    BrowserView::CloseWindowsOfPages();
+    ASSERT_TRUE(PumpUntil([] { return OpenPageWindowCount() == 0; }));
+    PumpFor(std::chrono::milliseconds(1100));
+    RunScript(BoxView(), "document.title='Home'");
+    ClickWidget(FindControl("超文本浏览框1")->widget);
+    EXPECT_TRUE(WaitForTitle(BoxView(), "opened 3"));
+    EXPECT_TRUE(PumpUntil([] { return OpenPageWindowCount() == 3; }));
 }
 
 // The context menu's new window items open one window, as a link with a
