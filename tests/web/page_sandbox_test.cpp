@@ -1,9 +1,12 @@
 // The page's process, seen from outside through /proc: it runs in the engine's
 // bubblewrap sandbox, where the user's home is out of its sight.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -61,12 +64,13 @@ std::string Namespace(const std::string& proc, const char* kind) {
 }
 
 TEST(PageSandbox, ThePageRunsInAMountNamespaceOfItsOwnWithoutTheUsersHome) {
-    // A file of the user's outside the temporary folder, which the sandbox
-    // replaces with its own anyway: here, beside the test, where a home lies
-    // on a real system (under /home, on the same kind of disk).
-    const fs::path folder = fs::absolute("user-files-" + std::to_string(getpid()));
+    // A file of the user's where a home lies on a real system, on a disk the
+    // sandbox does not show (not the temporary folder, which it replaces with
+    // its own anyway): a file system of the test's own on /mnt, mounted in the
+    // test's private mount namespace only.
+    ASSERT_EQ(mount("user-files", "/mnt", "tmpfs", 0, "mode=0755"), 0) << std::strerror(errno);
+    const fs::path folder = fs::path("/mnt") / "home" / "user";
     fs::create_directories(folder);
-    ASSERT_NE(folder.string().rfind("/tmp", 0), 0u) << folder;
     const std::string secret = (folder / "private-notes.txt").string();
     std::ofstream(secret) << "not for web pages";
     ContentServer server;
@@ -89,7 +93,7 @@ TEST(PageSandbox, ThePageRunsInAMountNamespaceOfItsOwnWithoutTheUsersHome) {
         EXPECT_FALSE(fs::exists(proc + "/root" + secret)) << pid;
         EXPECT_TRUE(fs::exists(secret));
     }
-    fs::remove_all(folder);
+    umount2("/mnt", MNT_DETACH);
 }
 
 }  // namespace
