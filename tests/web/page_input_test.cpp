@@ -96,6 +96,18 @@ protected:
         PumpFor(std::chrono::milliseconds(300));  // time for a navigation or an event that should not come
         PumpUntil([] { return !webkit_web_view_is_loading(BoxView()); });
     }
+    // The pointer over the box's link, once the page has seen it come (and so
+    // the view knows the link under it); what the page saw so far put aside.
+    void HoverOverLink() {
+        MoveTo(PointOf(BoxView(), "link"));
+        PumpUntil([&] {
+            for (const std::string& r : server.Requests())
+                if (r.starts_with("GET /ev/over-link ")) return true;
+            return false;
+        });
+        PumpFor(std::chrono::milliseconds(100));
+        PageSaw();
+    }
     // The box on page B, come from A: it can go back.
     void ToB() {
         ClickElement(BoxView(), "link");
@@ -309,15 +321,8 @@ INSTANTIATE_TEST_SUITE_P(Box, ReloadInput, ::testing::ValuesIn(kReload),
 TEST_F(PageInput, AMiddleClickOnALinkOpensItInOneNewWindowAndPastesNothing) {
     // Something in the primary selection that a paste would put into the page.
     gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_PRIMARY), "pasted", -1);
-    MoveTo(PointOf(BoxView(), "link"));
     ASSERT_TRUE(server.WaitForRequests(1));
-    PumpUntil([&] {
-        for (const std::string& r : server.Requests())
-            if (r.starts_with("GET /ev/over-link ")) return true;
-        return false;
-    });
-    PumpFor(std::chrono::milliseconds(100));
-    PageSaw();
+    HoverOverLink();
     Button(2);
     ASSERT_TRUE(PumpUntil([] { return OpenPageWindowCount() == 1; }));
     // The new window shows the link's page; the box stays where it was.
@@ -352,14 +357,7 @@ TEST_F(PageInput, AMiddleClickOnAScriptLinkOpensNothing) {
                                              "style='display:block;width:300px;height:80px'>run</a>" + kReporter));
     WriteBoxAddress("http://127.0.0.1/script.html");
     ASSERT_TRUE(WaitForTitle(BoxView(), "S"));
-    MoveTo(PointOf(BoxView(), "link"));
-    PumpUntil([&] {
-        for (const std::string& r : server.Requests())
-            if (r.starts_with("GET /ev/over-link ")) return true;
-        return false;
-    });
-    PumpFor(std::chrono::milliseconds(100));
-    PageSaw();
+    HoverOverLink();
     Button(2);
     Settle();
     EXPECT_EQ(OpenPageWindowCount(), 0);

@@ -235,6 +235,13 @@ protected:
         HandlerLog().clear();
     }
 
+    // The other program's plain window, open beside MainWindow and taking the keys.
+    void OpenWithTheFocus(OtherProgram& other) {
+        other.Open(OtherProgram::Kind::Plain, GdkRectangle{40, 40, 300, 200});
+        other.TakeFocus();
+        ASSERT_TRUE(PumpUntil([&] { return other.HasFocus(); }));
+    }
+
     // Types `text` into the other program's window, key by key, each read by
     // the launcher's loop before the next; notes the keys' codes and times.
     void TypeIntoOtherProgram(OtherProgram& other, const std::string& text, Scrambled* codes, Scrambled* times) {
@@ -253,9 +260,7 @@ protected:
 
 TEST_F(InputOfOtherPrograms, KeysTypedIntoThemLeaveNoKeyCodeInTheLaunchersMemory) {
     OtherProgram other;
-    other.Open(OtherProgram::Kind::Plain, GdkRectangle{40, 40, 300, 200});
-    other.TakeFocus();
-    ASSERT_TRUE(PumpUntil([&] { return other.HasFocus(); }));
+    ASSERT_NO_FATAL_FAILURE(OpenWithTheFocus(other));
     Scrambled codes, times;
     TypeIntoOtherProgram(other, "hunter2", &codes, &times);
     ASSERT_EQ(codes.size(), 14u);
@@ -268,9 +273,7 @@ TEST_F(InputOfOtherPrograms, KeysTypedIntoThemLeaveNoKeyCodeInTheLaunchersMemory
 
 TEST_F(InputOfOtherPrograms, NothingOfTheirKeysAndClicksIsLeftASecondLater) {
     OtherProgram other;
-    other.Open(OtherProgram::Kind::Plain, GdkRectangle{40, 40, 300, 200});
-    other.TakeFocus();
-    ASSERT_TRUE(PumpUntil([&] { return other.HasFocus(); }));
+    ASSERT_NO_FATAL_FAILURE(OpenWithTheFocus(other));
     Scrambled codes, times;
     TypeIntoOtherProgram(other, "hunter2", &codes, &times);
     const GdkPoint middle = other.Middle();
