@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "tests/support/desktop.h"
+#include "tests/support/page.h"
 #include "tests/support/recording_window.h"
 #include "window/controls.h"
 #include "window/live_window.h"
@@ -218,13 +219,6 @@ private:
     Display* display_;
     Window window_ = 0;
 };
-
-std::string FocusedControl() {
-    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(CurrentWindow()->window));
-    for (auto& c : CurrentWindow()->controls)
-        if (focus == c->widget) return c->record->name;
-    return "";
-}
 
 class InputOfOtherPrograms : public ::testing::Test {
 protected:
