@@ -3,18 +3,13 @@
 // its keys rest on an X window manager: in a Wayland session that also offers
 // X (GNOME or KDE with Xwayland) the launcher runs through X; with no X display
 // at all it runs on Wayland itself.
-#include <gio/gio.h>
-
 namespace vantelo {
 
 // Before the toolkit opens a display: where there is an X display, X for the
 // launcher and its page processes (GDK_BACKEND=x11). A GDK_BACKEND the user
-// set stands as it is.
+// set stands as it is. Programs the launcher starts for the desktop get the
+// environment as it was before, and choose their display themselves.
 void PinDisplayBackend();
-
-// Programs the launcher starts for the desktop (the default browser) get the
-// environment as it was before the pin, and choose their display themselves.
-void UnpinDisplayBackendFor(GAppLaunchContext* context);
 
 // What decides which display the toolkit opens.
 struct DisplayEnvironment {

@@ -9,6 +9,7 @@
 
 #include "base/fetch_in_progress.h"
 #include "base/gobject_ref.h"
+#include "platform/default_handler.h"
 #include "platform/screen_geometry.h"
 #include "web/desktop_language.h"
 #include "web/download_file.h"
@@ -93,8 +94,8 @@ void OpenFolder(DownloadWindow* d) {
     auto folder = GObjectRef<GFile>::Adopt(g_file_get_parent(file.get()));
     if (!folder) return;
     GCharsRef uri(g_file_get_uri(folder.get()));
-    // The desktop's own handler for folders (its file manager); a failure is its own to show.
-    g_app_info_launch_default_for_uri(uri.get(), nullptr, nullptr);
+    // The desktop's own handler for folders: its file manager.
+    OpenWithDefaultHandler(uri.get(), GTK_WINDOW(d->window));
 }
 
 void ShowProgress(DownloadWindow& d) {

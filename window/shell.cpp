@@ -15,6 +15,7 @@
 #include "base/startup_trace.h"
 #include "platform/desktop_identity.h"
 #include "platform/display_backend.h"
+#include "platform/launcher_environment.h"
 #include "web/browser_view.h"
 #include "window/client_area.h"
 #include "window/control_font.h"
@@ -95,6 +96,7 @@ void StartShell() {
     SetOutOfMemoryHandler(ReportOutOfMemory);
     if (!shell.displayOpen) {
         NameProgramForTheDesktop();
+        ReachSessionBusBeforeChanges();
         PinDisplayBackend();
         // Before the toolkit starts its threads, and after the display backend
         // is chosen: the environment is read by them, and changing it under

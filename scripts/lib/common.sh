@@ -12,10 +12,11 @@ BUILD_PACKAGES=(cmake g++ make pkg-config libglib2.0-dev-bin libgtk-3-dev libweb
 # run in (bubblewrap and the engine's D-Bus proxy).
 RUN_PACKAGES=(gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-libav gstreamer1.0-pulseaudio
   fonts-noto-cjk nginx-light bubblewrap xdg-dbus-proxy)
-# The window managers the desktop tests run the window under, and the session
-# bus the GNOME, Xfce and KDE ones read their settings over.
+# The window managers the desktop tests run the window under, the session bus
+# the GNOME, Xfce and KDE ones read their settings over, and dbus-launch, with
+# which a program started with no session bus starts one through X.
 HEADLESS_PACKAGES=(xvfb openbox xdotool x11-utils xauth imagemagick xfwm4 metacity mutter fluxbox icewm
-  kwin-x11 kwin-style-breeze dbus-daemon)
+  kwin-x11 kwin-style-breeze dbus-daemon dbus-x11)
 # The media tests: ffmpeg makes the clips, node's npm installs the web players
 # (tests/web/players), PulseAudio with a null sink takes the sound; stress-ng
 # keeps both cores busy where a test must hold on a loaded machine; iptables and

@@ -14,7 +14,7 @@
 #include "tests/support/content_server.h"
 #include "tests/support/desktop.h"
 #include "tests/support/page.h"
-#include "tests/support/recording_browser.h"
+#include "tests/support/recording_handler.h"
 #include "tests/support/scripted_server.h"
 #include "web/browser_view.h"
 #include "window/controls.h"
@@ -43,7 +43,7 @@ int Count(const std::vector<std::string>& log, const std::string& line) {
 class Buttons : public ::testing::Test {
 protected:
     ContentServer server;
-    RecordingBrowser browser;
+    RecordingHandler browser;
     void SetUp() override {
         server.Put("/index.html", Page("Home"));
         for (int n = 1; n <= 5; ++n) {
@@ -111,7 +111,7 @@ TEST_F(Buttons, OnlyWebAddressesReachTheDesktop) {
 }
 
 TEST(ButtonsUnreachable, LinkButtonsSayWhatCouldNotBeHadMoreOpensNothingTheForumStillOpens) {
-    RecordingBrowser browser;
+    RecordingHandler browser;
     LoadMainWindow();
     ClickWidget(Button("按钮1"));
     // Not the empty address: the box names the address file it could not fetch.

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -24,7 +25,7 @@
 #include "tests/support/content_server.h"
 #include "tests/support/desktop.h"
 #include "tests/support/launched_program.h"
-#include "tests/support/recording_browser.h"
+#include "tests/support/recording_handler.h"
 #include "tests/support/wayland_compositor.h"
 
 namespace vantelo::test {
@@ -352,7 +353,7 @@ TEST(DesktopSession, AGdkBackendTheUserSetStands) {
 
 TEST(DesktopSession, TheDefaultBrowserChoosesItsOwnDisplay) {
     StartDesktop();
-    RecordingBrowser browser;
+    RecordingHandler browser;
     // An X display and no choice of the user's: the launcher runs on X itself.
     LaunchedProgram program({{"GDK_BACKEND", std::nullopt}});
     Display* x = Open(DisplayName());
@@ -364,9 +365,126 @@ TEST(DesktopSession, TheDefaultBrowserChoosesItsOwnDisplay) {
     ClickAt(left + 648 + 88 / 2, top + 411 + 40 / 2);  // 按钮7, the partner forum
     ASSERT_TRUE(browser.WaitFor(1));
     EXPECT_EQ(browser.Received(), std::vector<std::string>{"http://forum.vantelo.example/"});
-    EXPECT_EQ(browser.DisplayBackendSeen(), "(unset)");
+    EXPECT_EQ(browser.VariableSeen("GDK_BACKEND"), std::nullopt);
     PressKey(GDK_KEY_Escape);
     EXPECT_EQ(program.WaitForExit(), 0);
+    XCloseDisplay(x);
+}
+
+// A process's environment, NAME=value each; empty once it has gone.
+std::vector<std::string> EnvironmentOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+    std::vector<std::string> entries;
+    for (std::string entry; std::getline(in, entry, '\0');) entries.push_back(entry);
+    return entries;
+}
+bool Has(const std::vector<std::string>& environment, const std::string& name) {
+    return std::any_of(environment.begin(), environment.end(),
+                       [&](const std::string& e) { return e.compare(0, name.size() + 1, name + "=") == 0; });
+}
+
+// The processes of a command name (as /proc shows it, 15 bytes at most) that
+// run for this test's display.
+std::vector<pid_t> ProcessesOnThisDisplay(const std::string& command) {
+    std::vector<pid_t> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream comm(entry.path() / "comm");
+        std::string seen;
+        std::getline(comm, seen);
+        const pid_t pid = std::stoi(name);
+        const std::vector<std::string> environment = EnvironmentOf(pid);
+        if (seen == command && std::count(environment.begin(), environment.end(), "DISPLAY=" + DisplayName()))
+            found.push_back(pid);
+    }
+    return found;
+}
+
+// The shown window of the program that has the focus, by its title; empty if
+// the focus is elsewhere.
+std::string ActiveTitleOf(Display* x, pid_t pid) {
+    Atom type;
+    int format;
+    unsigned long n, after;
+    unsigned char* data = nullptr;
+    Window active = 0;
+    if (XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_ACTIVE_WINDOW", False), 0, 1, False,
+                           XA_WINDOW, &type, &format, &n, &after, &data) == Success && data && n == 1)
+        active = *reinterpret_cast<Window*>(data);
+    if (data) XFree(data);
+    if (!active || Cardinal(x, active, "_NET_WM_PID") != pid) return "";
+    return Utf8Property(x, active, "_NET_WM_NAME");
+}
+
+bool WaitForActiveTitle(Display* x, pid_t pid, const std::function<bool(const std::string&)>& wanted) {
+    for (int wait = 0; wait < 1000; ++wait) {
+        if (wanted(ActiveTitleOf(x, pid))) return true;
+        usleep(20'000);
+    }
+    return false;
+}
+
+// What the launcher sets for itself and its engine (X for the display, the
+// renderer that suits a machine without a GPU) stays its own: the session bus
+// it starts where the desktop gave none, the accessibility bus that bus starts,
+// and the file manager "打开文件夹" starts all get the user's environment.
+TEST(DesktopSession, ProgramsItStartsGetTheUsersEnvironment) {
+    StartDesktop();
+    RecordingHandler fileManager;
+    ContentServer server;
+    server.PutSampleContent();
+    server.Put("/film.bin", std::string(5000, 'f'));
+    server.Put("/index.html", "<html><head><title>Home</title></head><body style='margin:0'><a href='/film.bin' "
+                              "download='film.bin' style='position:fixed;inset:0;display:block'>get</a></body></html>");
+    server.Start();
+    const std::string downloads = std::string(std::getenv("HOME")) + "/Downloads";
+    fs::create_directories(downloads);
+    LaunchedProgram program({{"GDK_BACKEND", std::nullopt},
+                             {"WEBKIT_DISABLE_DMABUF_RENDERER", std::nullopt},
+                             {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
+                             {"NO_AT_BRIDGE", std::nullopt}});
+    Display* x = Open(DisplayName());
+    const Window w = WaitForShownWindow(x, program);
+    ASSERT_NE(w, 0u) << program.Errors();
+
+    // The buses, started by the accessibility bridge as the window opened.
+    std::vector<pid_t> buses, accessibility, network;
+    for (int wait = 0; wait < 500 && (buses.empty() || accessibility.empty() || network.empty()); ++wait) {
+        buses = ProcessesOnThisDisplay("dbus-daemon");
+        accessibility = ProcessesOnThisDisplay("at-spi-bus-laun");
+        network = ProcessesOnThisDisplay("WebKitNetworkPr");
+        usleep(20'000);
+    }
+    ASSERT_FALSE(buses.empty()) << "no session bus was started";
+    ASSERT_FALSE(accessibility.empty()) << "no accessibility bus was started";
+    // The engine's processes do run with the launcher's settings.
+    ASSERT_FALSE(network.empty());
+    EXPECT_TRUE(Has(EnvironmentOf(network.front()), "GDK_BACKEND"));
+    EXPECT_TRUE(Has(EnvironmentOf(network.front()), "WEBKIT_DISABLE_DMABUF_RENDERER"))
+        << "this machine has a GPU render node: the renderer setting is not made here";
+    for (const std::string& command : {"dbus-daemon", "at-spi-bus-laun", "at-spi2-registr"})
+        for (pid_t pid : ProcessesOnThisDisplay(command)) {
+            EXPECT_FALSE(Has(EnvironmentOf(pid), "GDK_BACKEND")) << command;
+            EXPECT_FALSE(Has(EnvironmentOf(pid), "WEBKIT_DISABLE_DMABUF_RENDERER")) << command;
+        }
+
+    // The page's download saved, and its folder opened from the download window.
+    int left = 0, top = 0;
+    Window child;
+    XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &left, &top, &child);
+    ClickAt(left + 200, top + 150);
+    ASSERT_TRUE(WaitForActiveTitle(x, program.pid(), [](const std::string& t) { return !t.empty() && t != "Home"; }))
+        << "no file chooser took the focus";
+    PressKey(GDK_KEY_Return);  // the chooser's default: save
+    ASSERT_TRUE(PumpUntil([&] { return fs::exists(downloads + "/film.bin"); }));
+    ASSERT_TRUE(WaitForActiveTitle(x, program.pid(), [](const std::string& t) { return t == "下载"; }));
+    PressKey(GDK_KEY_Return);  // its focused button: 打开文件夹
+    ASSERT_TRUE(fileManager.WaitFor(1)) << program.Errors();
+    EXPECT_EQ(fileManager.Received(), std::vector<std::string>{downloads});
+    EXPECT_EQ(fileManager.VariableSeen("GDK_BACKEND"), std::nullopt);
+    EXPECT_EQ(fileManager.VariableSeen("WEBKIT_DISABLE_DMABUF_RENDERER"), std::nullopt);
+    EXPECT_EQ(fileManager.VariableSeen("DBUS_SESSION_BUS_ADDRESS"), std::nullopt);
     XCloseDisplay(x);
 }
 

@@ -12,7 +12,7 @@
 #include "remote/http_read_file.h"
 #include "tests/remote/hostile_replies.h"
 #include "tests/support/desktop.h"
-#include "tests/support/recording_browser.h"
+#include "tests/support/recording_handler.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/tcp_sockets.h"
 #include "web/browser_view.h"
@@ -54,7 +54,7 @@ TEST_P(HostileServerAtTheLauncher, StartsAndAnswersEveryButtonWithoutCrashHangOr
     for (HostileKind& k : HostileKinds(expired.port(), selfSigned.port()))
         if (k.name == GetParam()) kind = k;
     ASSERT_FALSE(kind.name.empty());
-    RecordingBrowser browser;
+    RecordingHandler browser;
     ScriptedServer server(kind.reply, 80);
     StartDesktopAndShell();
     const auto start = Clock::now();

@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "platform/display_backend.h"
+#include "platform/launcher_environment.h"
 
 namespace vantelo {
 namespace {
@@ -38,7 +39,7 @@ void ApplyRenderWorkaround() {
     if (std::getenv("WEBKIT_DISABLE_DMABUF_RENDERER")) return;
     if (!ToolkitOpensX11()) return;
     const bool nvidia = access("/proc/driver/nvidia/version", F_OK) == 0;
-    if (nvidia || !HasGpuRenderNode()) setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 1);
+    if (nvidia || !HasGpuRenderNode()) SetForLauncher("WEBKIT_DISABLE_DMABUF_RENDERER", "1");
 }
 
 }  // namespace vantelo

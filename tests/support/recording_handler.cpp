@@ -1,4 +1,4 @@
-#include "tests/support/recording_browser.h"
+#include "tests/support/recording_handler.h"
 
 #include <sys/stat.h>
 
@@ -12,28 +12,32 @@
 namespace vantelo::test {
 namespace fs = std::filesystem;
 
-RecordingBrowser::RecordingBrowser() {
+RecordingHandler::RecordingHandler() {
     const std::string data = std::getenv("XDG_DATA_HOME");
     const std::string config = std::getenv("XDG_CONFIG_HOME");
     fs::create_directories(data + "/applications");
     fs::create_directories(config);
     log_ = data + "/received-addresses";
-    backendLog_ = data + "/received-display-backend";
+    environmentLog_ = data + "/received-environment";
     const std::string script = data + "/recording-browser";
-    // Each address as it arrived, ended by a zero byte so CR LF stays visible.
-    std::ofstream(script) << "#!/bin/sh\nprintf '%s' \"${GDK_BACKEND-(unset)}\" > '" << backendLog_ << "'\n"
+    // Each address as it arrived, ended by a zero byte so CR LF stays visible;
+    // the environment written before, so it is whole once the address is there.
+    std::ofstream(script) << "#!/bin/sh\nenv -0 > '" << environmentLog_ << "'\n"
                           << "printf '%s\\0' \"$@\" >> '" << log_ << "'\n";
     chmod(script.c_str(), 0755);
     std::ofstream(data + "/applications/recording-browser.desktop")
         << "[Desktop Entry]\nType=Application\nName=Recording browser\nExec=" << script
-        << " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;\nNoDisplay=true\n";
+        << " %u\nMimeType=x-scheme-handler/http;x-scheme-handler/https;inode/directory;\nNoDisplay=true\n";
     std::ofstream(config + "/mimeapps.list")
         << "[Default Applications]\nx-scheme-handler/http=recording-browser.desktop\n"
-        << "x-scheme-handler/https=recording-browser.desktop\n";
+        << "x-scheme-handler/https=recording-browser.desktop\n"
+        << "inode/directory=recording-browser.desktop\n";
 }
 
-std::vector<std::string> RecordingBrowser::Received() const {
-    std::ifstream in(log_, std::ios::binary);
+namespace {
+// The zero-ended records of a file.
+std::vector<std::string> Records(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     const std::string all = s.str();
@@ -46,15 +50,17 @@ std::vector<std::string> RecordingBrowser::Received() const {
         }
     return out;
 }
+}  // namespace
 
-std::string RecordingBrowser::DisplayBackendSeen() const {
-    std::ifstream in(backendLog_);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+std::vector<std::string> RecordingHandler::Received() const { return Records(log_); }
+
+std::optional<std::string> RecordingHandler::VariableSeen(const std::string& name) const {
+    for (const std::string& entry : Records(environmentLog_))
+        if (entry.compare(0, name.size() + 1, name + "=") == 0) return entry.substr(name.size() + 1);
+    return std::nullopt;
 }
 
-bool RecordingBrowser::WaitFor(std::size_t count, int milliseconds) const {
+bool RecordingHandler::WaitFor(std::size_t count, int milliseconds) const {
     return PumpUntil([&] { return Received().size() >= count; }, std::chrono::milliseconds(milliseconds));
 }
 

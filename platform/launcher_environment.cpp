@@ -1,0 +1,63 @@
+#include "platform/launcher_environment.h"
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/gobject_ref.h"
+
+namespace vantelo {
+namespace {
+
+// Each variable the launcher set, with the user's value before it.
+std::vector<std::pair<std::string, std::optional<std::string>>>& Changed() {
+    static std::vector<std::pair<std::string, std::optional<std::string>>> changed;
+    return changed;
+}
+
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+}  // namespace
+
+void SetForLauncher(const char* name, const char* value) {
+    bool known = false;
+    for (const auto& [changed, before] : Changed()) known = known || changed == name;
+    if (!known) {
+        const char* before = std::getenv(name);
+        Changed().emplace_back(name, before ? std::optional<std::string>(before) : std::nullopt);
+    }
+    setenv(name, value, 1);
+}
+
+void GiveUserEnvironment(GAppLaunchContext* context) {
+    if (!context) return;
+    for (const auto& [name, before] : Changed()) {
+        if (before)
+            g_app_launch_context_setenv(context, name.c_str(), before->c_str());
+        else
+            g_app_launch_context_unsetenv(context, name.c_str());
+    }
+}
+
+void ReachSessionBusBeforeChanges() {
+    if (Set("DBUS_SESSION_BUS_ADDRESS")) return;
+    // The bridge's own test: "1" turns it off.
+    if (const char* off = std::getenv("NO_AT_BRIDGE"); off && std::atoi(off) == 1) return;
+    if (!Set("DISPLAY")) return;  // no X: nothing is started for it
+    GError* error = nullptr;
+    GCharsRef address(g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error));
+    // No bus to be had: the bridge finds none either, and goes without.
+    if (!address.get()) {
+        g_clear_error(&error);
+        return;
+    }
+    // Found, so the bridge does not ask X for it a second time.
+    SetForLauncher("DBUS_SESSION_BUS_ADDRESS", address.get());
+}
+
+}  // namespace vantelo

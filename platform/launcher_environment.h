@@ -1,0 +1,25 @@
+#pragma once
+// The variables the launcher sets for itself and its engine (the display
+// backend, the page renderer), and the environment the user started it with,
+// which every program it starts for the desktop gets instead: the browser, the
+// file manager, the session bus and what that bus starts.
+#include <gio/gio.h>
+
+namespace vantelo {
+
+// Sets `name` for this process and the engine's processes, keeping the user's
+// own value (or its absence) for the programs started through
+// GiveUserEnvironment. Only before the toolkit starts its threads.
+void SetForLauncher(const char* name, const char* value);
+
+// The environment as the user gave it, for a program started through `context`.
+void GiveUserEnvironment(GAppLaunchContext* context);
+
+// Where the desktop gave no session bus, the toolkit's accessibility bridge
+// starts one through X (dbus-launch) on its first use, and the accessibility
+// bus and every service that bus starts inherit the environment it was started
+// with. This finds or starts it first, before the launcher sets anything, so
+// they get the user's. Nothing where there is a bus or the bridge is off.
+void ReachSessionBusBeforeChanges();
+
+}  // namespace vantelo
