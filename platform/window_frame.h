@@ -27,6 +27,10 @@ public:
     virtual FrameExtents Current(GtkWindow* window) = 0;
     // Whether `event` announces a new frame for the window.
     virtual bool IsChange(const GdkEventProperty*) const { return false; }
+    // Whether the window manager has already put the window in full screen or
+    // maximised it, as its own word on the window says: it may announce the
+    // frame for that state before the toolkit has learnt of the state.
+    virtual bool OutOfNormalState(GtkWindow*) const { return false; }
     // Whether the program may place its window itself (a Wayland compositor places it).
     virtual bool CanPlace() const { return true; }
     // The program has asked for the frame's corner at (x, y), device pixels.

@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <unistd.h>
 
+#include <initializer_list>
 #include <utility>
 
 #include "platform/window_frame.h"
@@ -30,6 +31,25 @@ bool ReadExtents(Display* display, Window xid, FrameExtents* out) {
     }
     if (data) XFree(data);
     return ok;
+}
+
+// Whether _NET_WM_STATE, as the X server has it now, holds one of these states.
+bool InState(Display* display, Window xid, std::initializer_list<const char*> states) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(display, xid, XInternAtom(display, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type,
+                           &format, &count, &after, &data) == Success && type == XA_ATOM && format == 32) {
+        const auto* held = reinterpret_cast<const Atom*>(data);
+        for (const char* state : states) {
+            const Atom wanted = XInternAtom(display, state, False);
+            for (unsigned long i = 0; i < count; ++i) found = found || held[i] == wanted;
+        }
+    }
+    if (data) XFree(data);
+    return found;
 }
 
 bool WindowManagerAnswersFrameRequests(GdkWindow* gdk) {
@@ -100,6 +120,15 @@ public:
 
     bool IsChange(const GdkEventProperty* event) const override {
         return event->atom == gdk_atom_intern_static_string("_NET_FRAME_EXTENTS");
+    }
+
+    // xfwm4 and icewm take the frame off for full screen a moment before they
+    // say the window is in full screen.
+    bool OutOfNormalState(GtkWindow* window) const override {
+        GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window));
+        return gdk && GDK_IS_X11_WINDOW(gdk) &&
+               InState(GDK_WINDOW_XDISPLAY(gdk), GDK_WINDOW_XID(gdk),
+                       {"_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"});
     }
 
     // A window manager that answers no frame request may also be one that

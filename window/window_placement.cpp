@@ -151,6 +151,14 @@ gboolean OnStateChanged(GtkWidget* window, GdkEventWindowState* event, gpointer)
         PutBack(window, *p);
         return FALSE;
     }
+    if ((event->changed_mask & GDK_WINDOW_STATE_FULLSCREEN) && !(state & GDK_WINDOW_STATE_FULLSCREEN) &&
+        !p->lifted && !p->pageFullScreen && InNormalState(window)) {
+        // Out of a full screen the window manager was asked for by itself (its
+        // key, a pager): some (xfwm4, icewm) give the client the size the
+        // frame had, or leave it where full screen put it.
+        PutBack(window, *p);
+        return FALSE;
+    }
     RestoreIfBack(window, *p);
     return FALSE;
 }
@@ -178,7 +186,9 @@ gboolean OnConfigured(GtkWidget* window, GdkEventConfigure* event, gpointer) {
 
 gboolean OnPropertyChanged(GtkWidget* window, GdkEventProperty* event, gpointer) {
     Placement* p = PlacementOf(window);
-    if (!p || !p->shown || !p->frame->IsChange(event) || p->lifted || !InNormalState(window)) return FALSE;
+    if (!p || !p->shown || !p->frame->IsChange(event) || p->lifted || !InNormalState(window) ||
+        p->frame->OutOfNormalState(GTK_WINDOW(window)))
+        return FALSE;
     // A new frame: the same rule. The window is centred again for its new
     // size unless the user has moved it meanwhile.
     const WindowGeometry g = Compute(window, *p, p->frame->Current(GTK_WINDOW(window)));

@@ -1,6 +1,7 @@
 // MainWindow under the window managers Linux desktops run, one process each:
 // its outer rectangle and client area as the X server has them, every control
-// inside the client area, full screen and back, and no maximise.
+// inside the client area, full screen (the page's and the window manager's) and
+// back, and no maximise.
 #include <gtest/gtest.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -106,20 +107,23 @@ bool Has(const std::vector<std::string>& list, const char* item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-// What wmctrl -b add,maximized_vert,maximized_horz sends.
-void AskToMaximise(GtkWidget* window) {
+// What wmctrl -b add|remove,STATE[,STATE] sends.
+void AskForState(GtkWidget* window, bool add, const char* state, const char* second = nullptr) {
     Display* d = XOf(window);
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = XidOf(window);
     e.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
     e.xclient.format = 32;
-    e.xclient.data.l[0] = 1;  // add
-    e.xclient.data.l[1] = long(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False));
-    e.xclient.data.l[2] = long(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    e.xclient.data.l[0] = add ? 1 : 0;
+    e.xclient.data.l[1] = long(XInternAtom(d, state, False));
+    e.xclient.data.l[2] = second ? long(XInternAtom(d, second, False)) : 0;
     e.xclient.data.l[3] = 2;  // from a pager or a tool, as wmctrl says
     XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XFlush(d);
+}
+void AskToMaximise(GtkWidget* window) {
+    AskForState(window, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
 }
 
 bool FullScreen(GtkWidget* window) {
@@ -246,6 +250,21 @@ TEST_P(UnderWindowManager, WholeCentredFullScreenAndBackNotMaximisable) {
     EXPECT_TRUE(PumpUntil([&] { return Measure(window) == placed; }, std::chrono::seconds(1)))
         << Str(Measure(window).outer);
     EXPECT_NE(CurrentWindow()->window, nullptr);  // Esc left full screen, it did not close the window
+
+    // Full screen the window manager was asked for (a key of its own, a
+    // pager, wmctrl): where it allows it, the window comes back exactly too.
+    AskForState(window, true, "_NET_WM_STATE_FULLSCREEN");
+    const bool wentFull = PumpUntil([&] { return FullScreen(window); }, std::chrono::seconds(1));
+    std::printf("%s: full screen from the window manager %s\n", NameOf(desktop.wm),
+                wentFull ? "allowed" : "refused");
+    std::fflush(stdout);
+    PumpFor(std::chrono::milliseconds(500));  // as full screen as it gets
+    AskForState(window, false, "_NET_WM_STATE_FULLSCREEN");
+    EXPECT_TRUE(PumpUntil([&] { return !FullScreen(window) && Measure(window) == placed; }, std::chrono::seconds(1)))
+        << "outer " << Str(Measure(window).outer) << " client " << Str(Measure(window).client) << ", was "
+        << Str(placed.outer) << " " << Str(placed.client);
+    PumpFor(std::chrono::milliseconds(500));
+    EXPECT_TRUE(Measure(window) == placed) << Str(Measure(window).outer) << " " << Str(Measure(window).client);
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, UnderWindowManager, ::testing::Values(
