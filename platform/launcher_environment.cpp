@@ -46,17 +46,15 @@ void GiveUserEnvironment(GAppLaunchContext* context) {
 
 void ReachSessionBusBeforeChanges() {
     if (Set("DBUS_SESSION_BUS_ADDRESS")) return;
-    // The bridge's own test: "1" turns it off.
-    if (const char* off = std::getenv("NO_AT_BRIDGE"); off && std::atoi(off) == 1) return;
     if (!Set("DISPLAY")) return;  // no X: nothing is started for it
     GError* error = nullptr;
     GCharsRef address(g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error));
-    // No bus to be had: the bridge finds none either, and goes without.
+    // No bus to be had: the others find none either, and go without.
     if (!address.get()) {
         g_clear_error(&error);
         return;
     }
-    // Found, so the bridge does not ask X for it a second time.
+    // Found, so the others do not ask X for it a second time.
     SetForLauncher("DBUS_SESSION_BUS_ADDRESS", address.get());
 }
 

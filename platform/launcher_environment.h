@@ -15,11 +15,13 @@ void SetForLauncher(const char* name, const char* value);
 // The environment as the user gave it, for a program started through `context`.
 void GiveUserEnvironment(GAppLaunchContext* context);
 
-// Where the desktop gave no session bus, the toolkit's accessibility bridge
-// starts one through X (dbus-launch) on its first use, and the accessibility
-// bus and every service that bus starts inherit the environment it was started
-// with. This finds or starts it first, before the launcher sets anything, so
-// they get the user's. Nothing where there is a bus or the bridge is off.
+// Where the desktop gave no session bus, the first to ask for one starts it
+// through X (dbus-launch): the toolkit's accessibility bridge as the toolkit
+// starts, or the engine, which looks for the accessibility bus for its page
+// processes' sandbox. The accessibility bus and every service the session bus
+// starts inherit the environment it was started with. This finds or starts it
+// first, before the launcher sets anything, so they get the user's. Nothing
+// where the desktop gave a bus.
 void ReachSessionBusBeforeChanges();
 
 }  // namespace vantelo

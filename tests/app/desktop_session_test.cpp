@@ -25,6 +25,7 @@
 #include "tests/support/content_server.h"
 #include "tests/support/desktop.h"
 #include "tests/support/launched_program.h"
+#include "tests/support/processes.h"
 #include "tests/support/recording_handler.h"
 #include "tests/support/wayland_compositor.h"
 
@@ -383,20 +384,15 @@ bool Has(const std::vector<std::string>& environment, const std::string& name) {
                        [&](const std::string& e) { return e.compare(0, name.size() + 1, name + "=") == 0; });
 }
 
-// The processes of a command name (as /proc shows it, 15 bytes at most) that
-// run for this test's display.
-std::vector<pid_t> ProcessesOnThisDisplay(const std::string& command) {
+// The processes of a command name (as /proc shows it, 15 bytes at most) whose
+// environment holds `mark`: whatever descends from the program through its
+// environment, however it was started (a bus is a daemon of its own).
+std::vector<pid_t> ProcessesMarked(const std::string& command, const std::string& mark) {
     std::vector<pid_t> found;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream comm(entry.path() / "comm");
-        std::string seen;
-        std::getline(comm, seen);
-        const pid_t pid = std::stoi(name);
-        const std::vector<std::string> environment = EnvironmentOf(pid);
-        if (seen == command && std::count(environment.begin(), environment.end(), "DISPLAY=" + DisplayName()))
-            found.push_back(pid);
+    for (const ProcessEntry& p : AllProcesses()) {
+        if (p.name != command) continue;
+        const std::vector<std::string> environment = EnvironmentOf(p.pid);
+        if (std::count(environment.begin(), environment.end(), mark)) found.push_back(p.pid);
     }
     return found;
 }
@@ -428,8 +424,13 @@ bool WaitForActiveTitle(Display* x, pid_t pid, const std::function<bool(const st
 // What the launcher sets for itself and its engine (X for the display, the
 // renderer that suits a machine without a GPU) stays its own: the session bus
 // it starts where the desktop gave none, the accessibility bus that bus starts,
-// and the file manager "打开文件夹" starts all get the user's environment.
-TEST(DesktopSession, ProgramsItStartsGetTheUsersEnvironment) {
+// and the file manager "打开文件夹" starts all get the user's environment. The
+// bus is started by the toolkit's accessibility bridge, or, with the bridge
+// off, by the engine.
+class ProgramsItStarts : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ProgramsItStarts, GetTheUsersEnvironment) {
+    const bool bridge = GetParam();
     StartDesktop();
     RecordingHandler fileManager;
     ContentServer server;
@@ -440,20 +441,24 @@ TEST(DesktopSession, ProgramsItStartsGetTheUsersEnvironment) {
     server.Start();
     const std::string downloads = std::string(std::getenv("HOME")) + "/Downloads";
     fs::create_directories(downloads);
-    LaunchedProgram program({{"GDK_BACKEND", std::nullopt},
+    // A variable of the user's own, so that what this program started is told
+    // from what other tests' programs did.
+    const std::string mark = "VANTELO_TEST_SESSION=" + std::to_string(getpid());
+    LaunchedProgram program({{"VANTELO_TEST_SESSION", std::to_string(getpid())},
+                             {"GDK_BACKEND", std::nullopt},
                              {"WEBKIT_DISABLE_DMABUF_RENDERER", std::nullopt},
                              {"DBUS_SESSION_BUS_ADDRESS", std::nullopt},
-                             {"NO_AT_BRIDGE", std::nullopt}});
+                             {"NO_AT_BRIDGE", bridge ? std::nullopt : std::optional<std::string>("1")}});
     Display* x = Open(DisplayName());
     const Window w = WaitForShownWindow(x, program);
     ASSERT_NE(w, 0u) << program.Errors();
 
-    // The buses, started by the accessibility bridge as the window opened.
+    // The buses, started as the window opened.
     std::vector<pid_t> buses, accessibility, network;
     for (int wait = 0; wait < 500 && (buses.empty() || accessibility.empty() || network.empty()); ++wait) {
-        buses = ProcessesOnThisDisplay("dbus-daemon");
-        accessibility = ProcessesOnThisDisplay("at-spi-bus-laun");
-        network = ProcessesOnThisDisplay("WebKitNetworkPr");
+        buses = ProcessesMarked("dbus-daemon", mark);
+        accessibility = ProcessesMarked("at-spi-bus-laun", mark);
+        network = ProcessesMarked("WebKitNetworkPr", mark);
         usleep(20'000);
     }
     ASSERT_FALSE(buses.empty()) << "no session bus was started";
@@ -463,8 +468,8 @@ TEST(DesktopSession, ProgramsItStartsGetTheUsersEnvironment) {
     EXPECT_TRUE(Has(EnvironmentOf(network.front()), "GDK_BACKEND"));
     EXPECT_TRUE(Has(EnvironmentOf(network.front()), "WEBKIT_DISABLE_DMABUF_RENDERER"))
         << "this machine has a GPU render node: the renderer setting is not made here";
-    for (const std::string& command : {"dbus-daemon", "at-spi-bus-laun", "at-spi2-registr"})
-        for (pid_t pid : ProcessesOnThisDisplay(command)) {
+    for (const char* command : {"dbus-daemon", "at-spi-bus-laun", "at-spi2-registr"})
+        for (pid_t pid : ProcessesMarked(command, mark)) {
             EXPECT_FALSE(Has(EnvironmentOf(pid), "GDK_BACKEND")) << command;
             EXPECT_FALSE(Has(EnvironmentOf(pid), "WEBKIT_DISABLE_DMABUF_RENDERER")) << command;
         }
@@ -474,7 +479,7 @@ TEST(DesktopSession, ProgramsItStartsGetTheUsersEnvironment) {
     Window child;
     XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &left, &top, &child);
     ClickAt(left + 200, top + 150);
-    ASSERT_TRUE(WaitForActiveTitle(x, program.pid(), [](const std::string& t) { return !t.empty() && t != "Home"; }))
+    ASSERT_TRUE(WaitForActiveTitle(x, program.pid(), [](const std::string& t) { return t == "保存文件"; }))
         << "no file chooser took the focus";
     PressKey(GDK_KEY_Return);  // the chooser's default: save
     ASSERT_TRUE(PumpUntil([&] { return fs::exists(downloads + "/film.bin"); }));
@@ -487,6 +492,11 @@ TEST(DesktopSession, ProgramsItStartsGetTheUsersEnvironment) {
     EXPECT_EQ(fileManager.VariableSeen("DBUS_SESSION_BUS_ADDRESS"), std::nullopt);
     XCloseDisplay(x);
 }
+
+INSTANTIATE_TEST_SUITE_P(DesktopSession, ProgramsItStarts, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "AccessibilityBridgeOn" : "AccessibilityBridgeOff");
+                         });
 
 // The start-up notification messages sent to the root window, as a dock reads
 // them: each message in 20-byte pieces, up to its terminating zero byte.

@@ -1,5 +1,7 @@
 #include "tests/support/cpu_load.h"
+
 #include "tests/support/child_process.h"
+#include "tests/support/processes.h"
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -29,19 +31,7 @@ namespace {
 // The processes of a process group that are running or ready to run.
 int RunningInGroup(pid_t group) {
     int n = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream file(entry.path() / "stat");
-        std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        const std::size_t close = stat.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream fields(stat.substr(close + 1));
-        std::string state;
-        long parent = 0, pgrp = 0;
-        fields >> state >> parent >> pgrp;
-        n += pgrp == group && state == "R";
-    }
+    for (const ProcessEntry& p : AllProcesses()) n += p.group == group && p.state == 'R';
     return n;
 }
 

@@ -16,6 +16,7 @@
 #include "tests/support/content_server.h"
 #include "tests/support/desktop.h"
 #include "tests/support/page.h"
+#include "tests/support/processes.h"
 #include "window/controls.h"
 #include "window/live_window.h"
 #include "window/shell.h"
@@ -25,36 +26,8 @@ namespace {
 
 constexpr const char* kErrorTitle = "无法打开此页";  // the desktop's language here is unset: Chinese
 
-// The engine's page processes that descend from this test process.
-std::set<pid_t> PageProcesses() {
-    std::set<pid_t> ours{getpid()}, found;
-    bool grew = true;
-    while (grew) {  // children first, then their children (a sandbox in between)
-        grew = false;
-        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-            const std::string name = entry.path().filename();
-            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-            std::ifstream stat(entry.path() / "stat");
-            std::string line;
-            std::getline(stat, line);
-            const std::size_t close = line.rfind(')');
-            if (close == std::string::npos) continue;
-            const std::string comm = line.substr(line.find('(') + 1, close - line.find('(') - 1);
-            pid_t ppid = 0;
-            char state = 0;
-            if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &ppid) != 2) continue;
-            const pid_t pid = std::stoi(name);
-            if (!ours.count(ppid) || ours.count(pid)) continue;
-            ours.insert(pid);
-            grew = true;
-            if (comm.starts_with("WebKitWebProces")) found.insert(pid);
-        }
-    }
-    return found;
-}
-
 void KillPage() {
-    for (pid_t pid : PageProcesses()) kill(pid, SIGKILL);
+    for (pid_t pid : OurPageProcesses()) kill(pid, SIGKILL);
 }
 
 class ErrorPage : public ::testing::Test {
@@ -141,7 +114,7 @@ TEST_F(ErrorPage, ASelfSignedCertificateIsNeverBypassedTheReasonIsInWordsAndRetr
 
 TEST_F(ErrorPage, AKilledPageComesBackAndOneKilledTwiceWithinTenSecondsShowsTheErrorPage) {
     Load();
-    ASSERT_FALSE(PageProcesses().empty());
+    ASSERT_FALSE(OurPageProcesses().empty());
     KillPage();
     EXPECT_TRUE(PumpUntil([&] { return Requests("GET /") == 2; }, std::chrono::seconds(5)));
     EXPECT_TRUE(PumpUntil([] { return RunScript(BoxView(), "document.getElementById('p').textContent") == "home"; },

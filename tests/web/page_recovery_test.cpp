@@ -21,6 +21,7 @@
 #include "tests/support/content_server.h"
 #include "tests/support/desktop.h"
 #include "tests/support/page.h"
+#include "tests/support/processes.h"
 #include "window/controls.h"
 #include "window/live_window.h"
 #include "window/shell.h"
@@ -33,35 +34,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kErrorTitle = "无法打开此页";  // the desktop's language here is unset: Chinese
 
-// The engine's page processes that descend from this process (a sandbox may
-// stand in between).
-std::set<pid_t> PageProcesses() {
-    std::map<pid_t, std::pair<pid_t, std::string>> all;  // pid: parent, name
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        std::getline(stat, line);
-        const std::size_t open = line.find('('), close = line.rfind(')');
-        if (open == std::string::npos || close == std::string::npos) continue;
-        pid_t parent = 0;
-        char state = 0;
-        if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &parent) != 2) continue;
-        all[std::stoi(name)] = {parent, line.substr(open + 1, close - open - 1)};
-    }
-    std::set<pid_t> ours{getpid()}, found;
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (const auto& [pid, process] : all) {
-            if (!ours.count(process.first) || ours.count(pid)) continue;
-            ours.insert(pid);
-            grew = true;
-            if (process.second.starts_with("WebKitWebProces")) found.insert(pid);
-        }
-    }
-    return found;
-}
 
 // Kills every page process some time after it first shows, as a driver or the
 // sandbox that ends every page would: after a delay drawn between `least` and
@@ -86,7 +58,7 @@ private:
         std::map<pid_t, Clock::time_point> due;
         while (!stop_) {
             const auto now = Clock::now();
-            for (pid_t pid : PageProcesses()) {
+            for (pid_t pid : OurPageProcesses()) {
                 std::lock_guard lock(mutex_);
                 if (!seen_.insert(pid).second) continue;
                 std::uniform_int_distribution<long> delay(least_.count(), most_.count());

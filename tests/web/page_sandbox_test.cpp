@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,45 +19,13 @@
 #include "tests/support/desktop.h"
 #include "tests/support/files.h"
 #include "tests/support/page.h"
+#include "tests/support/processes.h"
 #include "window/shell.h"
 
 namespace vantelo::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-pid_t ParentOf(pid_t pid) {
-    // The fields after the command's name, which may hold blanks: state, then the parent.
-    const std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
-    const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream fields(stat.substr(close + 1));
-    std::string state;
-    pid_t parent = 0;
-    fields >> state >> parent;
-    return parent;
-}
-
-bool DescendsFromUs(pid_t pid) {
-    for (int depth = 0; pid > 1 && depth < 16; ++depth) {
-        pid = ParentOf(pid);
-        if (pid == getpid()) return true;
-    }
-    return false;
-}
-
-// The engine's page processes that this test started.
-std::vector<pid_t> PageProcesses() {
-    std::vector<pid_t> found;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const pid_t pid = std::stoi(name);
-        if (ReadWholeFile("/proc/" + name + "/comm").starts_with("WebKitWebProces") && DescendsFromUs(pid))
-            found.push_back(pid);
-    }
-    return found;
-}
 
 std::string Namespace(const std::string& proc, const char* kind) {
     std::error_code e;
@@ -80,7 +49,7 @@ TEST(PageSandbox, ThePageRunsInAMountNamespaceOfItsOwnWithoutTheUsersHome) {
     LoadWindow(MainWindowDescription());
     ASSERT_TRUE(WaitForTitle(BoxView(), "Home"));
 
-    const std::vector<pid_t> pages = PageProcesses();
+    const std::set<pid_t> pages = OurPageProcesses();
     ASSERT_FALSE(pages.empty()) << "no page process found";
     for (pid_t pid : pages) {
         const std::string proc = "/proc/" + std::to_string(pid);
