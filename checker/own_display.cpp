@@ -12,6 +12,48 @@ namespace vantelo {
 namespace {
 
 pid_t server = 0;
+pid_t bus = 0;
+
+// Where the user has no session bus, one of the run's own beside the private
+// display, ended with it: the engine asks for one, and would otherwise start
+// one through X (dbus-launch) that outlives the run and leaves its address in
+// the user's home. Without dbus-daemon, none.
+void StartOwnBus() {
+    const char* given = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (given && *given) return;
+    int pipe[2];
+    if (pipe2(pipe, O_CLOEXEC) != 0) return;
+    const std::string fd = std::to_string(pipe[1]);
+    const pid_t child = fork();
+    if (child < 0) {
+        close(pipe[0]);
+        close(pipe[1]);
+        return;
+    }
+    if (child == 0) {
+        fcntl(pipe[1], F_SETFD, 0);
+        const int null = open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            dup2(null, STDIN_FILENO);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+        }
+        execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile",
+               ("--print-address=" + fd).c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipe[1]);
+    std::string address;
+    char c;
+    while (read(pipe[0], &c, 1) == 1 && c != '\n') address += c;
+    close(pipe[0]);
+    if (address.empty()) {
+        waitpid(child, nullptr, 0);
+        return;
+    }
+    bus = child;
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+}
 
 }  // namespace
 
@@ -59,10 +101,18 @@ bool StartOwnDisplay(std::string* why) {
     server = child;
     setenv("DISPLAY", (":" + number).c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
+    // Nobody reads the accessibility of a private display.
+    setenv("NO_AT_BRIDGE", "1", 1);
+    StartOwnBus();
     return true;
 }
 
 void EndOwnDisplay() {
+    if (bus > 0) {
+        kill(bus, SIGTERM);
+        waitpid(bus, nullptr, 0);
+        bus = 0;
+    }
     if (server <= 0) return;
     kill(server, SIGTERM);
     waitpid(server, nullptr, 0);

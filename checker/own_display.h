@@ -7,11 +7,12 @@
 namespace vantelo {
 
 // Starts the private server and points DISPLAY at it (WAYLAND_DISPLAY
-// unset), before the toolkit starts. False, with why, when it cannot start.
+// unset), before the toolkit starts; and, where the user has no session bus,
+// a bus of the run's own. False, with why, when the display cannot start.
 bool StartOwnDisplay(std::string* why);
 // Whether the environment names a display already.
 bool DisplayGiven();
-// Ends the private server, if one was started.
+// Ends the private server and bus, if they were started.
 void EndOwnDisplay();
 
 }  // namespace vantelo

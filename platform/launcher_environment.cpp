@@ -1,5 +1,7 @@
 #include "platform/launcher_environment.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -22,15 +24,29 @@ bool Set(const char* name) {
     return value && *value;
 }
 
+void Remember(const char* name) {
+    for (const auto& [changed, before] : Changed())
+        if (changed == name) return;
+    const char* before = std::getenv(name);
+    Changed().emplace_back(name, before ? std::optional<std::string>(before) : std::nullopt);
+}
+
+// A session bus address whose socket is not there: left behind by a session
+// that has ended, or handed on by su or sudo from another user's. The engine
+// cannot proxy it into its sandbox, and its page processes do not start where
+// even the socket's folder is gone. Other kinds of address are taken as given.
+bool Unreachable(const std::string& address) {
+    static const std::string kPath = "unix:path=";
+    if (address.compare(0, kPath.size(), kPath) != 0 || address.find(';') != std::string::npos) return false;
+    const std::string path = address.substr(kPath.size(), address.find(',') - kPath.size());
+    struct stat st {};
+    return stat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode);
+}
+
 }  // namespace
 
 void SetForLauncher(const char* name, const char* value) {
-    bool known = false;
-    for (const auto& [changed, before] : Changed()) known = known || changed == name;
-    if (!known) {
-        const char* before = std::getenv(name);
-        Changed().emplace_back(name, before ? std::optional<std::string>(before) : std::nullopt);
-    }
+    Remember(name);
     setenv(name, value, 1);
 }
 
@@ -45,7 +61,12 @@ void GiveUserEnvironment(GAppLaunchContext* context) {
 }
 
 void ReachSessionBusBeforeChanges() {
-    if (Set("DBUS_SESSION_BUS_ADDRESS")) return;
+    if (Set("DBUS_SESSION_BUS_ADDRESS")) {
+        if (!Unreachable(std::getenv("DBUS_SESSION_BUS_ADDRESS"))) return;
+        // As if there were none.
+        Remember("DBUS_SESSION_BUS_ADDRESS");
+        unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
     if (!Set("DISPLAY")) return;  // no X: nothing is started for it
     GError* error = nullptr;
     GCharsRef address(g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error));

@@ -21,7 +21,8 @@ void GiveUserEnvironment(GAppLaunchContext* context);
 // processes' sandbox. The accessibility bus and every service the session bus
 // starts inherit the environment it was started with. This finds or starts it
 // first, before the launcher sets anything, so they get the user's. Nothing
-// where the desktop gave a bus.
+// where the desktop gave a bus; an address whose socket is not there counts as
+// none.
 void ReachSessionBusBeforeChanges();
 
 }  // namespace vantelo

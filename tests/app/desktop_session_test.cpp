@@ -498,6 +498,43 @@ INSTANTIATE_TEST_SUITE_P(DesktopSession, ProgramsItStarts, ::testing::Values(tru
                              return std::string(info.param ? "AccessibilityBridgeOn" : "AccessibilityBridgeOff");
                          });
 
+// A session bus address whose socket is not there (a session that ended, an
+// address su handed on from another user) counts as no bus: the program runs,
+// its pages with it, and ends with zero. Where even the socket's folder is gone
+// the engine could not start a sandboxed page with it.
+class StaleSessionBus : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(StaleSessionBus, CountsAsNone) {
+    StartDesktop();
+    ContentServer server;
+    server.PutSampleContent();
+    server.Start();
+    LaunchedProgram program({{"GDK_BACKEND", std::nullopt},
+                             {"DBUS_SESSION_BUS_ADDRESS", std::string("unix:path=") + GetParam()}});
+    Display* x = Open(DisplayName());
+    const Window w = WaitForShownWindow(x, program);
+    ASSERT_NE(w, 0u) << program.Errors();
+    ASSERT_TRUE(CaptionsFetched(server));
+    // A page process runs, and stays.
+    bool page = false;
+    for (int wait = 0; wait < 250 && !page; ++wait, usleep(20'000))
+        page = !DescendantsNamed(program.pid(), "WebKitWebProces").empty();
+    EXPECT_TRUE(page) << program.Errors();
+    EXPECT_TRUE(program.Running()) << program.Errors();
+    int left = 0, top = 0;
+    Window child;
+    XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &left, &top, &child);
+    PressEscOn(x, left + 376, top + 243);
+    EXPECT_EQ(program.WaitForExit(), 0) << program.Errors();
+    XCloseDisplay(x);
+}
+
+INSTANTIATE_TEST_SUITE_P(DesktopSession, StaleSessionBus,
+                         ::testing::Values("/nonexistent/bus", "/tmp/no-such-session-bus"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.index == 0 ? "FolderGone" : "SocketGone");
+                         });
+
 // The start-up notification messages sent to the root window, as a dock reads
 // them: each message in 20-byte pieces, up to its terminating zero byte.
 std::vector<std::string> StartupMessages(Display* x) {
