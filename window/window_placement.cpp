@@ -17,8 +17,16 @@ constexpr gint64 kFramingMicroseconds = 2'000'000;
 // How long after leaving full screen or a maximise the window's rectangle is
 // watched and put back should the window manager still move it.
 constexpr gint64 kSettleMicroseconds = 1'000'000;
+// How long after a new frame is announced it is looked at: some window managers
+// (fluxbox, xfwm4, icewm) take the frame off for full screen a moment before
+// they say the window is in full screen, longer on a busy machine.
+constexpr guint kFrameSettleMilliseconds = 250;
 
 struct Placement {
+    ~Placement() {
+        if (frameCheck) g_source_remove(frameCheck);
+    }
+    GtkWidget* window = nullptr;
     const WindowRecord* record = nullptr;
     std::unique_ptr<WindowFrame> frame;
     double scale = 1.0;
@@ -30,6 +38,8 @@ struct Placement {
     bool pageFullScreen = false;   // a page holds full screen
     bool lifted = false;           // size constraints lifted for it
     gint64 settleUntil = 0;        // while set, the rectangle is held at `placed`
+    guint frameCheck = 0;          // a new frame to be looked at
+    gint64 frameSeenAt = 0;        // when it was announced
 };
 
 Placement* PlacementOf(GtkWidget* window) {
@@ -184,18 +194,34 @@ gboolean OnConfigured(GtkWidget* window, GdkEventConfigure* event, gpointer) {
     return FALSE;
 }
 
-gboolean OnPropertyChanged(GtkWidget* window, GdkEventProperty* event, gpointer) {
-    Placement* p = PlacementOf(window);
-    if (!p || !p->shown || !p->frame->IsChange(event) || p->lifted || !InNormalState(window) ||
-        p->frame->OutOfNormalState(GTK_WINDOW(window)))
-        return FALSE;
+// Whether the frame the window manager announces now is the window's own in
+// its normal state, not one for full screen or a maximise.
+bool FrameIsTheWindows(GtkWidget* window, const Placement& p) {
+    return p.shown && !p.lifted && InNormalState(window) && !p.frame->OutOfNormalState(GTK_WINDOW(window));
+}
+
+gboolean ReconsiderFrame(gpointer data) {
+    auto& p = *static_cast<Placement*>(data);
+    p.frameCheck = 0;
+    GtkWidget* window = p.window;
+    if (!FrameIsTheWindows(window, p)) return G_SOURCE_REMOVE;
     // A new frame: the same rule. The window is centred again for its new
     // size unless the user has moved it meanwhile.
-    const WindowGeometry g = Compute(window, *p, p->frame->Current(GTK_WINDOW(window)));
-    if (g.clientSize == p->placed.clientSize) return FALSE;
-    const bool framing = g_get_monotonic_time() - p->shownAt < kFramingMicroseconds;
-    const bool whereWePutIt = p->normalX == p->placed.x && p->normalY == p->placed.y;
-    Apply(window, *p, g, framing || whereWePutIt);
+    const WindowGeometry g = Compute(window, p, p.frame->Current(GTK_WINDOW(window)));
+    if (g.clientSize == p.placed.clientSize) return G_SOURCE_REMOVE;
+    const bool framing = p.frameSeenAt - p.shownAt < kFramingMicroseconds;
+    const bool whereWePutIt = p.normalX == p.placed.x && p.normalY == p.placed.y;
+    Apply(window, p, g, framing || whereWePutIt);
+    return G_SOURCE_REMOVE;
+}
+
+gboolean OnPropertyChanged(GtkWidget* window, GdkEventProperty* event, gpointer) {
+    Placement* p = PlacementOf(window);
+    if (!p || !p->frame->IsChange(event) || !FrameIsTheWindows(window, *p) || p->frameCheck) return FALSE;
+    // Looked at a moment later, once the window manager has also said what
+    // the frame is for.
+    p->frameSeenAt = g_get_monotonic_time();
+    p->frameCheck = g_timeout_add(kFrameSettleMilliseconds, ReconsiderFrame, p);
     return FALSE;
 }
 
@@ -203,6 +229,7 @@ gboolean OnPropertyChanged(GtkWidget* window, GdkEventProperty* event, gpointer)
 
 void PreparePlacement(GtkWidget* window, const WindowRecord& record) {
     auto* p = new Placement();
+    p->window = window;
     p->record = &record;
     p->frame = NewWindowFrame(GTK_WINDOW(window));
     g_object_set_data_full(G_OBJECT(window), kPlacementKey, p, [](gpointer data) { delete static_cast<Placement*>(data); });

@@ -162,7 +162,15 @@ TEST_P(UnderWindowManager, WholeCentredFullScreenAndBackNotMaximisable) {
         return m.client.width == w && m.client.height == h && m.outer.x == (1024 - (w + f.left + f.right)) / 2 &&
                m.outer.y == (768 - (h + f.top + f.bottom)) / 2;
     };
-    PumpUntil([&] { return expected(Measure(window)); }, std::chrono::seconds(5));
+    // The toolkit lays the client area out once the X server has told it the
+    // window's new size: both are waited for.
+    const auto laidOut = [&] {
+        GtkAllocation a;
+        gtk_widget_get_allocation(CurrentWindow()->clientArea, &a);
+        const WindowOnScreen m = Measure(window);
+        return expected(m) && a.width == m.client.width && a.height == m.client.height;
+    };
+    PumpUntil(laidOut, std::chrono::seconds(5));
     const WindowOnScreen placed = Measure(window);
     const Frame& f = placed.frame;
     const int clientWidth = std::max(752 - f.left - f.right, 736);
