@@ -1,6 +1,9 @@
 // The launcher's figures that are timed inside one process, each next to what
-// bounds it from below. Prints one line per figure:
-//   name: median min max (unit)
+// bounds it from below. Prints one line per run of each figure, unrounded, in
+// the order measured, "failed" for a run that failed (a short body, a transfer
+// that did not end, a click whose page did not load), which the caller counts
+// as the worst value:
+//   name: value unit
 //
 // usage: launcher_bench fetch CONTENT_ROOT RUNS
 //   HttpReadFile of 64 and 256 MiB from nginx on 127.0.0.1:80, next to libcurl
@@ -41,10 +44,12 @@ namespace {
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-void Report(const char* name, std::vector<double> v, const char* unit) {
-    if (v.empty()) return;
-    std::sort(v.begin(), v.end());
-    std::printf("%s: %.3f %.3f %.3f %s\n", name, v[(v.size() - 1) / 2], v.front(), v.back(), unit);
+// A run that failed is kept as a negative value.
+void Report(const char* name, const std::vector<double>& v, const char* unit) {
+    for (double x : v) {
+        if (x < 0) std::printf("%s: failed %s\n", name, unit);
+        else std::printf("%s: %.17g %s\n", name, x, unit);
+    }
     std::fflush(stdout);
 }
 
@@ -98,7 +103,10 @@ double TimeLibcurl(const std::string& url, std::size_t expected) {
     const std::size_t got = body.size;
     std::free(body.data);  // the result is given back, as the caller of HttpReadFile does
     const double ms = Ms(Clock::now() - start);
-    if (got != expected) std::fprintf(stderr, "libcurl: short body: %zu\n", got);
+    if (got != expected) {
+        std::fprintf(stderr, "libcurl: short body: %zu\n", got);
+        return -1;
+    }
     return ms;
 }
 
@@ -110,19 +118,29 @@ double TimeHttpReadFile(const std::string& url, std::size_t expected) {
         got = body.size();
     }  // released inside the timed span, as for libcurl
     const double ms = Ms(Clock::now() - start);
-    if (got != expected) std::fprintf(stderr, "HttpReadFile: short body: %zu\n", got);
+    if (got != expected) {
+        std::fprintf(stderr, "HttpReadFile: short body: %zu\n", got);
+        return -1;
+    }
     return ms;
 }
 
 // curl's own measure of its transfer, from the start of name resolution to the
-// last byte: its process start-up and exit are not in it.
-double TimeCurlTransfer(const std::string& url) {
-    const std::string command = "curl -s --http1.0 -o /dev/null -w '%{time_total}' '" + url + "'";
+// last byte: its process start-up and exit are not in it. -1 unless the whole
+// body came with a 200.
+double TimeCurlTransfer(const std::string& url, std::size_t expected) {
+    const std::string command =
+        "curl -s --http1.0 -o /dev/null -w '%{http_code} %{size_download} %{time_total}' '" + url + "'";
     FILE* out = popen(command.c_str(), "r");
     if (!out) return -1;
-    double seconds = -1;
-    if (std::fscanf(out, "%lf", &seconds) != 1) seconds = -1;
-    pclose(out);
+    int code = 0;
+    double size = -1, seconds = -1;
+    const bool read = std::fscanf(out, "%d %lf %lf", &code, &size, &seconds) == 3;
+    const int status = pclose(out);
+    if (!read || status != 0 || code != 200 || size != static_cast<double>(expected) || seconds < 0) {
+        std::fprintf(stderr, "curl: failed: %d, %.0f bytes\n", code, size);
+        return -1;
+    }
     return seconds * 1000.0;
 }
 
@@ -134,13 +152,13 @@ int Fetch(int runs) {
     // code path has run once.
     TimeHttpReadFile(url64, n64);
     TimeLibcurl(url64, n64);
-    TimeCurlTransfer(url64);
+    TimeCurlTransfer(url64, n64);
     std::vector<double> f64, l64, c64, f256, l256;
     for (int i = 0; i < runs; ++i) {
         const std::function<void()> steps[] = {
             [&] { f64.push_back(TimeHttpReadFile(url64, n64)); },
             [&] { l64.push_back(TimeLibcurl(url64, n64)); },
-            [&] { c64.push_back(TimeCurlTransfer(url64)); },
+            [&] { c64.push_back(TimeCurlTransfer(url64, n64)); },
             [&] { f256.push_back(TimeHttpReadFile(url256, n256)); },
             [&] { l256.push_back(TimeLibcurl(url256, n256)); },
         };
@@ -203,8 +221,12 @@ int Click(int runs) {
         const auto t0 = Clock::now();
         QueueKey(GDK_KEY_space);  // the key event; the button clicks on its release
         RunLoopUntil([&] { return watch.changes > before; }, std::chrono::seconds(10));
-        if (watch.changes > before) click.push_back(Ms(watch.at - t0));
-        else std::fprintf(stderr, "click %d: no load within 10 s\n", i);
+        if (watch.changes > before) {
+            click.push_back(Ms(watch.at - t0));
+        } else {
+            std::fprintf(stderr, "click %d: no load within 10 s\n", i);
+            click.push_back(-1);  // failed: counted, as the worst
+        }
         PumpFor(std::chrono::milliseconds(200));
     }
     Report("click_to_load", click, "ms");
