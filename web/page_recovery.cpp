@@ -28,6 +28,7 @@ struct Recovery {
     std::string started;     // the address of the load started last
     CutOffSecureStart cutOff;
     bool waitingForUser = false;  // the error page for an ended process is asked for
+    bool askedNotStarted = false; // a page the user asked for that the engine has not started yet
 };
 
 constexpr const char* kRecoveryKey = "vantelo-page-recovery";
@@ -51,7 +52,9 @@ gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent event, gchar* uri, GE
     Recovery& recovery = RecoveryOf(view);
     // A newer navigation under way (an address written since, a link button's)
     // has made the failure moot: its page, not this error, is what the user
-    // asked for last.
+    // asked for last. The engine names it as the view's address only once it
+    // has started it; until then, a failure is an older load's.
+    if (recovery.askedNotStarted) return TRUE;
     const char* current = webkit_web_view_get_uri(view);
     const std::string now = current ? current : "";
     if (now != address && now != recovery.committed) return TRUE;
@@ -110,6 +113,7 @@ void OnLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
     Recovery& recovery = RecoveryOf(view);
     const char* uri = webkit_web_view_get_uri(view);
     if (event == WEBKIT_LOAD_STARTED) {
+        recovery.askedNotStarted = false;
         LoadStarted(view);
         recovery.started = uri && !ErrorPageOnItsWay(view) ? uri : "";
     }
@@ -177,8 +181,10 @@ void RecoverFailedPages(WebKitWebView* view) {
 }
 
 void UserAskedForPage(WebKitWebView* view) {
-    if (auto* recovery = static_cast<Recovery*>(g_object_get_data(G_OBJECT(view), kRecoveryKey)))
+    if (auto* recovery = static_cast<Recovery*>(g_object_get_data(G_OBJECT(view), kRecoveryKey))) {
         recovery->waitingForUser = false;
+        recovery->askedNotStarted = true;
+    }
 }
 
 }  // namespace vantelo

@@ -33,10 +33,12 @@ private:
 // Connects the handlers to `view`; its state lives and dies with the view.
 void RecoverFailedPages(WebKitWebView* view);
 
-// The user asked for a page in `view` (an address written, a reload): the end
-// of its process is recovered again. A navigation that reaches the engine's
-// policy check while the view waits counts as well; this covers one whose
-// process ends before it gets that far.
+// The user asked for a page in `view` (an address written, a reload), before
+// the engine is asked to load it: the end of its process is recovered again,
+// and an older load's failure that comes in before the engine starts this one
+// shows nothing. A navigation that reaches the engine's policy check while the
+// view waits counts as well; this covers one whose process ends before it gets
+// that far.
 void UserAskedForPage(WebKitWebView* view);
 
 }  // namespace vantelo
