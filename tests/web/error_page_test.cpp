@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -29,6 +30,23 @@ constexpr const char* kErrorTitle = "无法打开此页";  // the desktop's lang
 void KillPage() {
     for (pid_t pid : OurPageProcesses()) kill(pid, SIGKILL);
 }
+
+// What the page for a refused certificate says of this test's self-signed one;
+// no other page says it.
+constexpr const char* kUnknownAuthority =
+    "这个网站的安全连接不可信：它的证书不是由可信的机构签发的。为了你的安全，此页没有打开。";
+// What it says where the engine cut the secure start off twice without the
+// certificate's reasons.
+constexpr const char* kCutOffTwice = "无法与这个网站建立安全连接：它的证书可能无效。为了你的安全，此页没有打开。";
+constexpr const char* kSecret = "https://127.0.0.1:8443/secret.html";
+
+// The secure server's side of a way to the secret page: how many times the
+// engine began a handshake with it, and the error page that came of them.
+struct SecureAttempt {
+    bool shown = false;  // a new error page came
+    int handshakes = 0;
+    std::string reason, address;
+};
 
 class ErrorPage : public ::testing::Test {
 protected:
@@ -53,7 +71,54 @@ protected:
                                  " >/dev/null 2>&1";
         if (std::system(make.c_str()) != 0) return "";
         return "listen 127.0.0.1:8443 ssl; ssl_certificate " + dir + "/cert.pem; ssl_certificate_key " + dir +
-               "/key.pem;";
+               "/key.pem; error_log " + dir + "/tls.log info;";
+    }
+    // Every handshake the secure server saw (each ends in the engine's refusal),
+    // from its log of what each connection came to.
+    int Handshakes() {
+        std::ifstream log(std::string(std::getenv("HOME")) + "/tls.log");
+        int n = 0;
+        for (std::string line; std::getline(log, line);)
+            n += line.find("while SSL handshaking") != std::string::npos &&
+                 line.find("server: 127.0.0.1:8443") != std::string::npos;
+        return n;
+    }
+    // Takes a way to the secret page (`go`) from the page showing now, and waits
+    // until a new error page has taken that page's place.
+    SecureAttempt Attempt(const std::function<void()>& go) {
+        const int before = Handshakes();
+        RunScript(BoxView(), "window.shownBefore = true");
+        go();
+        SecureAttempt attempt;
+        attempt.shown = PumpUntil(
+            [&] {
+                return Title(BoxView()) == kErrorTitle &&
+                       RunScript(BoxView(), "typeof window.shownBefore") == "undefined";
+            },
+            std::chrono::seconds(15));
+        if (!attempt.shown) return attempt;
+        attempt.reason = RunScript(BoxView(), "document.querySelector('.reason').textContent");
+        attempt.address = RunScript(BoxView(), "document.querySelector('.address').textContent");
+        // The refusal that made the page ends the handshake, so the server has
+        // it by now or in a moment; the page cut off twice came of two.
+        const int least = attempt.reason == kCutOffTwice ? 2 : 1;
+        PumpUntil([&] { return Handshakes() - before >= least; }, std::chrono::seconds(5));
+        attempt.handshakes = Handshakes() - before;
+        return attempt;
+    }
+    // What holds for every way to the secret page: the engine asks the server
+    // once, or, where it cut that start off, the launcher asks once more; the
+    // page shows the certificate's own reason, or, only after the second start
+    // was cut off too, says the certificate may not be valid; nothing else.
+    static void ExpectRefused(const SecureAttempt& a) {
+        ASSERT_TRUE(a.shown) << "no new error page; the box shows " << Title(BoxView());
+        EXPECT_EQ(a.address, kSecret);
+        EXPECT_GE(a.handshakes, 1);
+        EXPECT_LE(a.handshakes, 2);
+        if (a.reason != kUnknownAuthority) {
+            EXPECT_EQ(a.reason, kCutOffTwice);
+            EXPECT_EQ(a.handshakes, 2) << "the cut-off page without the start asked for again";
+        }
     }
 };
 
@@ -80,32 +145,29 @@ TEST_F(ErrorPage, ASelfSignedCertificateIsNeverBypassedTheReasonIsInWordsAndRetr
     server.Put("/secret.html", HtmlPage("Secret"));
     server.Put("/links.html", HtmlPage("Links", "<a id=tls href='https://127.0.0.1:8443/secret.html'>secret</a>"));
     Load();
-    Write("https://127.0.0.1:8443/secret.html");
-    ASSERT_TRUE(WaitForTitle(BoxView(), kErrorTitle));
-    std::string text = PageText();
-    // The engine now and then ends even a written address as cancelled,
-    // without the certificate's reasons (below); the retry asks again.
-    for (int retry = 0; retry < 3 && text.find("不是由可信的机构签发的") == std::string::npos; ++retry) {
-        ClickElement(BoxView(), "retry");
-        PumpFor(std::chrono::milliseconds(1500));
-        ASSERT_TRUE(WaitForTitle(BoxView(), kErrorTitle));
-        text = PageText();
+    // The address written. The engine now and then ends a secure start whose
+    // certificate it refuses as merely cancelled, without the reasons (one in
+    // four or five here), and now and then the one the launcher asks for again
+    // as well: the address is written eight times, from the home page each time,
+    // each judged as above, so that the launcher's second start is seen too; the
+    // reasons must show at least once.
+    int reasonsShown = 0;
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("written, round " + std::to_string(round));
+        Write("http://127.0.0.1/");
+        ASSERT_TRUE(WaitForTitle(BoxView(), "Home"));
+        const SecureAttempt written = Attempt([&] { Write(kSecret); });
+        ExpectRefused(written);
+        reasonsShown += written.reason == kUnknownAuthority;
     }
-    EXPECT_NE(text.find("不是由可信的机构签发的"), std::string::npos) << text;
-    EXPECT_NE(text.find("https://127.0.0.1:8443/secret.html"), std::string::npos) << text;
+    EXPECT_GE(reasonsShown, 1) << "the certificate's reasons never showed";
 
-    // Followed from a page with a click, and tried again with the retry button.
+    // Followed from a page with a click, then tried again with the retry button,
+    // which asks the server again.
     Write("http://127.0.0.1/links.html");
     ASSERT_TRUE(WaitForTitle(BoxView(), "Links"));
-    ClickElement(BoxView(), "tls");
-    ASSERT_TRUE(WaitForTitle(BoxView(), kErrorTitle));
-    // The engine now and then ends such a click as cancelled without the
-    // certificate's reasons; either way the page speaks of the certificate.
-    text = PageText();
-    EXPECT_NE(text.find("证书"), std::string::npos) << text;
-    ClickElement(BoxView(), "retry");
-    PumpFor(std::chrono::milliseconds(500));
-    EXPECT_TRUE(WaitForTitle(BoxView(), kErrorTitle));
+    ExpectRefused(Attempt([&] { ClickElement(BoxView(), "tls"); }));
+    ExpectRefused(Attempt([&] { ClickElement(BoxView(), "retry"); }));
     EXPECT_EQ(Requests("GET /secret.html"), 0);  // nothing was ever asked over the untrusted connection
     // Back to a good address, the box is as before.
     Write("http://127.0.0.1/");
