@@ -1,12 +1,17 @@
 // MainWindow's keys, sent as real key events: Tab and Shift+Tab through the tab
 // order and no other key moving the focus, Alt access keys, Enter and Space on a
-// button, Esc.
+// button, Esc; and a key for a button while a page keeps painting.
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
 
 #include <string>
 #include <vector>
 
+#include "tests/support/content_server.h"
 #include "tests/support/desktop.h"
+#include "tests/support/page.h"
 #include "tests/support/recording_window.h"
 #include "window/controls.h"
 #include "window/live_window.h"
@@ -14,15 +19,6 @@
 
 namespace vantelo::test {
 namespace {
-
-std::string FocusedControl() {
-    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(CurrentWindow()->window));
-    for (auto& c : CurrentWindow()->controls) {
-        if (focus == c->widget) return c->record->name;
-        if (focus && gtk_widget_is_ancestor(focus, c->widget)) return std::string("inside ") + c->record->name;
-    }
-    return "";
-}
 
 class Keys : public ::testing::Test {
 protected:
@@ -217,6 +213,48 @@ TEST_F(Keys, FocusComesBackToTheLastFocusedControlOnReactivation) {
     gtk_window_present(GTK_WINDOW(CurrentWindow()->window));
     PumpUntil([] { return gtk_window_is_active(GTK_WINDOW(CurrentWindow()->window)); });
     EXPECT_EQ(FocusedControl(), "按钮3");
+}
+
+// A page that keeps painting: a requestAnimationFrame loop that moves a box
+// and counts its frames, and a CSS animation.
+std::string PaintingPage() {
+    return HtmlPage("Painting",
+                    "<style>@keyframes turn{to{transform:rotate(360deg)}}"
+                    "#turn{width:80px;height:80px;background:linear-gradient(red,blue);animation:turn .5s linear infinite}"
+                    "</style><div id=turn></div><div id=box style='width:50px;height:50px;background:green'></div>"
+                    "<script>var frames=0;function f(){document.getElementById('box').style.marginLeft="
+                    "(frames%200)+'px';frames++;requestAnimationFrame(f)}requestAnimationFrame(f)</script>");
+}
+
+int FramesPainted() { return std::atoi(RunScript(BoxView(), "frames").c_str()); }
+
+// Under a compositing window manager (mutter), every frame the window draws
+// is answered with the manager's messages, so while the page paints there are
+// always events on their way to the window; a key for a button does not wait
+// for a quiet moment, which never comes.
+TEST(KeysWhileAPagePaints, ReachTheirButtonAtOnce) {
+    ContentServer server;
+    server.Put("/index.html", PaintingPage());
+    server.Start();
+    StartDesktopAndShell({.which = WindowManager::Mutter});
+    LoadRecordingWindow();
+    ASSERT_TRUE(PumpUntil([] { return gtk_window_is_active(GTK_WINDOW(CurrentWindow()->window)); }));
+    ASSERT_TRUE(WaitForTitle(BoxView(), "Painting"));
+    ASSERT_TRUE(PumpUntil([] { return FramesPainted() > 30; })) << "the page does not paint";
+    ASSERT_EQ(FocusedControl(), "按钮1");
+    HandlerLog().clear();
+    for (int i = 1; i <= 5; ++i) {
+        SCOPED_TRACE("Space " + std::to_string(i));
+        const int frames = FramesPainted();
+        ASSERT_TRUE(PumpUntil([&] { return FramesPainted() > frames + 3; })) << "the page stopped painting";
+        const auto pressed = std::chrono::steady_clock::now();
+        QueueKey(GDK_KEY_space);
+        // A held key would wait as long as the page paints: far past this.
+        ASSERT_TRUE(PumpUntil([&] { return HandlerLog().size() == static_cast<std::size_t>(i); },
+                              std::chrono::seconds(10)));
+        EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(1));
+    }
+    EXPECT_EQ(HandlerLog(), std::vector<std::string>(5, "按钮1"));
 }
 
 }  // namespace
