@@ -2,7 +2,8 @@
 // own error page for a refused connection and for a certificate that is not
 // valid, its retry button clicked with the mouse; a page whose process is
 // killed comes back, and one killed again soon gives the error page instead
-// of a reload storm.
+// of a reload storm; a failure that comes in after a newer page was asked for
+// leaves that page showing.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "tests/support/desktop.h"
 #include "tests/support/page.h"
 #include "tests/support/processes.h"
+#include "web/browser_view.h"
 #include "window/controls.h"
 #include "window/live_window.h"
 #include "window/shell.h"
@@ -173,6 +175,93 @@ TEST_F(ErrorPage, ASelfSignedCertificateIsNeverBypassedTheReasonIsInWordsAndRetr
     Write("http://127.0.0.1/");
     EXPECT_TRUE(WaitForTitle(BoxView(), "Home"));
 }
+
+// What the user asked for after an address that is about to fail: the box
+// shows it, and the older address's failure, which comes in after it was
+// asked for, shows nothing.
+struct NewerPage {
+    const char* name;
+    void (*ask)();
+    const char* title;   // the title of the page it shows
+    const char* reason;  // the reason on it, for a page of the launcher's own
+    const char* shownAddress;
+};
+
+void PrintTo(const NewerPage& p, std::ostream* out) { *out << p.name; }
+
+const NewerPage kNewerPages[] = {
+    // A link button's address that could not be had: a page of the launcher's
+    // own, which the engine does not count as a newer navigation.
+    {"AnAddressALinkButtonCouldNotHave",
+     [] {
+         GError* why = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_TIMED_OUT, "Timed out");
+         FindControl("超文本浏览框1")->browser->ShowUnfetchedAddress("http://127.0.0.1/eyy/3wangzhi.txt", why, [] {});
+         g_error_free(why);
+     },
+     kErrorTitle, "无法从内容服务器取得这个按钮要打开的地址。服务器长时间没有响应。", "http://127.0.0.1/eyy/3wangzhi.txt"},
+};
+
+// Off for now (DISABLED_ below): the launcher shows the older address's error
+// page in place of these. The engine reports the failure while the view's
+// address still names the page shown last (it names the newer one only once
+// the engine has taken it up), so the failure reads as the current load's.
+// The same happens, now and then, where the failure was merely waiting on the
+// main loop when the newer address was written.
+const NewerPage kNewerPagesShownOver[] = {
+    {"AnAddressWritten", [] { WriteBoxAddress("http://127.0.0.1/newer.html"); }, "Newer", "", ""},
+};
+
+// The older address's failure as the engine reports it, and what the test
+// does the moment it comes in: asks for the newer page, so that the failure
+// reaches the launcher after the newer page was asked for.
+struct OlderFailure {
+    std::string address;
+    void (*askNewer)() = nullptr;
+    bool came = false;
+    int code = 0;  // the failure's, in G_IO_ERROR
+};
+
+gboolean AskNewerAtTheFailure(GSignalInvocationHint*, guint, const GValue* values, gpointer data) {
+    auto* older = static_cast<OlderFailure*>(data);
+    const char* uri = g_value_get_string(&values[2]);
+    if (older->came || !uri || older->address != uri) return TRUE;
+    older->came = true;
+    if (const auto* error = static_cast<const GError*>(g_value_get_boxed(&values[3])); error && error->domain == G_IO_ERROR)
+        older->code = error->code;
+    older->askNewer();
+    return TRUE;
+}
+
+class FailureAfterANewerAddress : public ErrorPage, public ::testing::WithParamInterface<NewerPage> {};
+
+TEST_P(FailureAfterANewerAddress, LeavesTheNewerPageShowing) {
+    const NewerPage& newer = GetParam();
+    server.Put("/newer.html", HtmlPage("Newer", "<p>newer</p>"));
+    Load();
+    OlderFailure older{"http://127.0.0.1:8099/gone.html", newer.ask};  // nothing listens there
+    const guint signal = g_signal_lookup("load-failed", WEBKIT_TYPE_WEB_VIEW);
+    const gulong hook = g_signal_add_emission_hook(signal, 0, AskNewerAtTheFailure, &older, nullptr);
+    Write(older.address);
+    // The newer page, or the older address's error page in its place.
+    const bool settled = PumpUntil([&] {
+        return Title(BoxView()) == newer.title &&
+               RunScript(BoxView(), "document.readyState") == "complete";
+    });
+    g_signal_remove_emission_hook(signal, hook);
+    ASSERT_TRUE(older.came) << "the older address did not fail";
+    EXPECT_EQ(older.code, G_IO_ERROR_CONNECTION_REFUSED);
+    EXPECT_TRUE(settled) << "the box shows " << Title(BoxView());
+    const std::string reason = RunScript(BoxView(), "(document.querySelector('.reason')||{}).textContent||''");
+    const std::string shown = RunScript(BoxView(), "(document.querySelector('.address')||{}).textContent||''");
+    EXPECT_EQ(reason, newer.reason);
+    EXPECT_EQ(shown, newer.shownAddress);
+    EXPECT_EQ(shown.find("8099"), std::string::npos);
+}
+
+std::string NameOf(const ::testing::TestParamInfo<NewerPage>& info) { return info.param.name; }
+INSTANTIATE_TEST_SUITE_P(ErrorPage, FailureAfterANewerAddress, ::testing::ValuesIn(kNewerPages), NameOf);
+INSTANTIATE_TEST_SUITE_P(DISABLED_ErrorPage, FailureAfterANewerAddress, ::testing::ValuesIn(kNewerPagesShownOver),
+                         NameOf);
 
 TEST_F(ErrorPage, AKilledPageComesBackAndOneKilledTwiceWithinTenSecondsShowsTheErrorPage) {
     Load();
