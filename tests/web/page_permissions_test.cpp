@@ -1,5 +1,5 @@
 // What pages may ask of the desktop, and what they hear: the service's own
-// site (the home page's host) may show notifications, which reach the
+// site (the home page's host, on any port) may show notifications, which reach the
 // desktop's notification server in the launcher's name and with its icon;
 // every other site's notifications, the camera, the microphone, the location
 // and the screen are refused, with no dialog and nothing printed.
@@ -63,9 +63,12 @@ private:
 
 const std::string kOwnSite = "http://127.0.0.1";
 const std::string kOtherSite = "http://127.0.0.2";
+// The home page's host on a port of its own: still the service's own site.
+const std::string kOwnSiteOtherPort = "http://127.0.0.1:8080";
 
-// Both sites from one nginx: the home page's host and another loopback
-// address, a different host and so a different site to the engine.
+// Both sites from one nginx: the home page's host (on its port and another)
+// and another loopback address, a different host and so a different site to
+// the engine.
 void ServeBothSites(ContentServer& server) {
     server.Put("/index.html",
                HtmlPage("Home", "<button id=open onclick=\"window.open(window.asker)\" style='position:fixed;left:0;"
@@ -193,7 +196,7 @@ TEST_P(PagePermissions, AreAnsweredQuietly) {
     const Request& request = GetParam();
     ErrorOutput::Watched();
     NotificationServer desktop;
-    ContentServer server(80, "listen 127.0.0.2:80;");
+    ContentServer server(80, "listen 127.0.0.2:80; listen 127.0.0.1:8080;");
     ServeBothSites(server);
     ASSERT_TRUE(LoadLauncherShowing("Home"));
     const std::string asker = *request.site + "/asker.html";
@@ -240,6 +243,13 @@ INSTANTIATE_TEST_SUITE_P(Requests, PagePermissions, ::testing::Values(
     Request{"OwnSiteNotification", Where::Box, &kOwnSite, kNotify, "granted granted", true, kNotificationRequest},
     Request{"OwnSiteNotificationInAPageWindow", Where::PageWindow, &kOwnSite, kNotify, "granted granted", true,
             kNotificationRequest},
+    // The own host on another port is the own site too. The page processes
+    // learn of it as allowed beforehand on the scheme's own port only, so
+    // there the page starts from "default", asks, and is allowed.
+    Request{"OwnSiteOnAnotherPortNotification", Where::Box, &kOwnSiteOtherPort, kNotify, "default granted", true,
+            kNotificationRequest},
+    Request{"OwnSiteOnAnotherPortNotificationInAPageWindow", Where::PageWindow, &kOwnSiteOtherPort, kNotify,
+            "default granted", true, kNotificationRequest},
     Request{"OtherSiteNotification", Where::Box, &kOtherSite, kNotify, "default denied", false, kNotificationRequest},
     Request{"OtherSiteNotificationInAPageWindow", Where::PageWindow, &kOtherSite, kNotify, "default denied", false,
             kNotificationRequest},
