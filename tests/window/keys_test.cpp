@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -158,11 +159,13 @@ TEST_F(Keys, EscClosesTheWindowWhileThePageHasTheFocus) {
 // Keys the toolkit would move the focus with on its own. Only Tab and Shift+Tab
 // walk the tab order: on a button these keep the focus where it is. (Down is
 // not among them: nothing lies below the row of buttons, so the toolkit would
-// not move the focus with it either, and a row for it could not fail.)
+// not move the focus with it either, and a row for it could not fail.) Inside
+// the page they are the page's.
 struct FocusKey {
     const char* name;
     guint keyval;
     guint modifiers;
+    const char* pageSees;  // the key as the page's keydown tells it, with its modifiers
 };
 
 void PrintTo(const FocusKey& key, std::ostream* out) { *out << key.name; }
@@ -187,20 +190,55 @@ TEST_P(KeysThatDoNotMoveTheFocus, LeaveItOnTheFirstTheMiddleAndTheLastButton) {
     EXPECT_TRUE(HandlerLog().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, KeysThatDoNotMoveTheFocus,
-    ::testing::Values(FocusKey{"CtrlTab", GDK_KEY_Tab, GDK_CONTROL_MASK},
-                      FocusKey{"CtrlShiftTab", GDK_KEY_Tab, GDK_CONTROL_MASK | GDK_SHIFT_MASK},
-                      FocusKey{"CtrlLeft", GDK_KEY_Left, GDK_CONTROL_MASK},
-                      FocusKey{"CtrlRight", GDK_KEY_Right, GDK_CONTROL_MASK},
-                      FocusKey{"CtrlUp", GDK_KEY_Up, GDK_CONTROL_MASK},
-                      FocusKey{"Left", GDK_KEY_Left, 0},
-                      FocusKey{"Right", GDK_KEY_Right, 0},
-                      FocusKey{"Up", GDK_KEY_Up, 0},
-                      FocusKey{"KeypadLeft", GDK_KEY_KP_Left, 0},
-                      FocusKey{"KeypadRight", GDK_KEY_KP_Right, 0},
-                      FocusKey{"KeypadUp", GDK_KEY_KP_Up, 0}),
-    [](const ::testing::TestParamInfo<FocusKey>& info) { return std::string(info.param.name); });
+using KeysInsideThePage = KeysThatDoNotMoveTheFocus;
+
+// The box shows the launcher's error page here (no content server answers),
+// whose retry button takes the focus inside it.
+TEST_P(KeysInsideThePage, AreThePagesAndLeaveTheFocusThere) {
+    const FocusKey& key = GetParam();
+    ASSERT_TRUE(WaitForTitle(BoxView(), "无法打开此页"));
+    for (int i = 0; i < 6; ++i) PressKey(GDK_KEY_Tab);
+    ASSERT_EQ(FocusedControl(), "inside 超文本浏览框1");
+    ASSERT_TRUE(PumpUntil([] { return RunScript(BoxView(), "String(document.hasFocus())") == "true"; }));
+    RunScript(BoxView(), "window.seen = []; addEventListener('keydown', function(e) {"
+                         "if (e.key !== 'Control' && e.key !== 'Shift') seen.push((e.ctrlKey ? 'Ctrl+' : '') +"
+                         "(e.shiftKey ? 'Shift+' : '') + e.key)}, true); 0");
+    PressKey(key.keyval, key.modifiers);
+    EXPECT_TRUE(PumpUntil([&] { return RunScript(BoxView(), "seen.join(' ')") == key.pageSees; },
+                          std::chrono::seconds(2)))
+        << RunScript(BoxView(), "seen.join(' ')");
+    EXPECT_EQ(FocusedControl(), "inside 超文本浏览框1");
+    EXPECT_TRUE(HandlerLog().empty());
+}
+
+// The first two with Tab, the rest arrows.
+const FocusKey kFocusKeys[] = {
+    {"CtrlTab", GDK_KEY_Tab, GDK_CONTROL_MASK, "Ctrl+Tab"},
+    {"CtrlShiftTab", GDK_KEY_Tab, GDK_CONTROL_MASK | GDK_SHIFT_MASK, "Ctrl+Shift+Tab"},
+    {"CtrlLeft", GDK_KEY_Left, GDK_CONTROL_MASK, "Ctrl+ArrowLeft"},
+    {"CtrlRight", GDK_KEY_Right, GDK_CONTROL_MASK, "Ctrl+ArrowRight"},
+    {"CtrlUp", GDK_KEY_Up, GDK_CONTROL_MASK, "Ctrl+ArrowUp"},
+    {"Left", GDK_KEY_Left, 0, "ArrowLeft"},
+    {"Right", GDK_KEY_Right, 0, "ArrowRight"},
+    {"Up", GDK_KEY_Up, 0, "ArrowUp"},
+    {"KeypadLeft", GDK_KEY_KP_Left, 0, "ArrowLeft"},
+    {"KeypadRight", GDK_KEY_KP_Right, 0, "ArrowRight"},
+    {"KeypadUp", GDK_KEY_KP_Up, 0, "ArrowUp"},
+    {"CtrlKeypadLeft", GDK_KEY_KP_Left, GDK_CONTROL_MASK, "Ctrl+ArrowLeft"},
+    {"CtrlKeypadRight", GDK_KEY_KP_Right, GDK_CONTROL_MASK, "Ctrl+ArrowRight"},
+    {"CtrlKeypadUp", GDK_KEY_KP_Up, GDK_CONTROL_MASK, "Ctrl+ArrowUp"},
+};
+const FocusKey* const kArrows = std::begin(kFocusKeys) + 2;
+
+std::string NameOf(const ::testing::TestParamInfo<FocusKey>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeysThatDoNotMoveTheFocus, ::testing::ValuesIn(kFocusKeys), NameOf);
+INSTANTIATE_TEST_SUITE_P(Keys, KeysInsideThePage, ::testing::ValuesIn(kArrows, std::end(kFocusKeys)), NameOf);
+// Off for now: inside the page Ctrl+Tab and Ctrl+Shift+Tab reach the page
+// (Ctrl+Shift+Tab as a key it cannot name) and then, unless the page keeps
+// them, take the focus out of it to 按钮7 and 按钮6 as Tab and Shift+Tab do.
+INSTANTIATE_TEST_SUITE_P(DISABLED_Keys, KeysInsideThePage, ::testing::ValuesIn(std::begin(kFocusKeys), kArrows),
+                         NameOf);
 
 TEST_F(Keys, FocusComesBackToTheLastFocusedControlOnReactivation) {
     PressKey(GDK_KEY_Tab);
