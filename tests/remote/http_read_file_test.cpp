@@ -1,5 +1,6 @@
 // HttpReadFile against real servers on loopback: nginx for ordinary files, the
-// scripted server for replies nginx will not make.
+// scripted server for replies nginx will not make, and a port whose packets are
+// dropped for a host that is not there.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -7,14 +8,20 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <cstring>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "remote/content_fetch.h"
 #include "remote/http_read_file.h"
 #include "tests/support/content_server.h"
 #include "tests/support/fatal_end.h"
+#include "tests/support/network_delay.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/tcp_sockets.h"
 
@@ -164,6 +171,36 @@ TEST(HttpReadFile, AStallEndsWithTheBytesSoFar) {
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::seconds(29));
     EXPECT_LT(took, std::chrono::seconds(33));
+}
+
+// A host that answers nothing (every packet to its port dropped, so no reset
+// either): the connection is given up after the 10 s connect time-out, with
+// the empty text and a time-out as the reason, long before the stall's 30 s.
+TEST(ContentFetchTimeOuts, AConnectionNotMadeIsGivenUpAfterTenSecondsWithTheEmptyText) {
+    DroppedPort dropped(8081);
+    ASSERT_TRUE(dropped.ok());
+    struct Wait {
+        std::mutex mutex;
+        std::condition_variable ended;
+    };
+    auto wait = std::make_shared<Wait>();  // the fetch thread may call after the test has gone on
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<ContentFetch> fetch =
+        ContentFetch::Start({"http://127.0.0.1:8081/eyy/1wangzhi.txt"}, std::nullopt, [wait] {
+            std::lock_guard lock(wait->mutex);
+            wait->ended.notify_all();
+        });
+    {
+        std::unique_lock lock(wait->mutex);
+        ASSERT_TRUE(wait->ended.wait_for(lock, std::chrono::seconds(70), [&] { return fetch->Done(); }));
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    const std::vector<FetchResult> results = fetch->TakeResults();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(Body(results[0].body), "");
+    EXPECT_EQ(results[0].failure, FetchFailure::TimedOut);
+    EXPECT_GE(took, std::chrono::seconds(9)) << "given up before the time-out";
+    EXPECT_LT(took, std::chrono::seconds(20)) << "not given up at the time-out";
 }
 
 TEST(HttpReadFile, A256MiBBodyArrivesWhole) {
