@@ -1,7 +1,8 @@
 // MainWindow under the window managers Linux desktops run, one process each:
-// its outer rectangle and client area as the X server has them, every control
-// inside the client area, full screen (the page's and the window manager's) and
-// back, and no maximise.
+// its outer rectangle and client area as the X server has them (each row of
+// the table in docs/window-and-desktops.md), every control inside the client
+// area, full screen (the page's and the window manager's) and back, and no
+// maximise.
 #include <gtest/gtest.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -31,7 +32,11 @@ namespace {
 
 struct Frame {
     int left = 0, right = 0, top = 0, bottom = 0;
+    bool operator==(const Frame&) const = default;
 };
+std::ostream& operator<<(std::ostream& os, const Frame& f) {
+    return os << f.left << ", " << f.right << ", " << f.top << ", " << f.bottom;
+}
 
 struct WindowOnScreen {
     GdkRectangle outer{};   // device pixels, frame included
@@ -130,9 +135,14 @@ bool FullScreen(GtkWidget* window) {
     return gdk_window_get_state(gtk_widget_get_window(window)) & GDK_WINDOW_STATE_FULLSCREEN;
 }
 
+// A row of the table in docs/window-and-desktops.md ("Window managers"):
+// what each window manager gives on Xvfb 1024 × 768.
 struct Desktop {
     WindowManager wm;
-    bool grows;  // its title bar leaves the controls less than 451 pixels
+    Frame frame;             // as the window manager announces it
+    GdkRectangle outer;      // frame included
+    int clientWidth, clientHeight;
+    bool allowsFullScreen;   // asked of the window manager, for a window of fixed size
 };
 void PrintTo(const Desktop& d, std::ostream* os) { *os << NameOf(d.wm); }
 
@@ -184,7 +194,11 @@ TEST_P(UnderWindowManager, WholeCentredFullScreenAndBackNotMaximisable) {
     EXPECT_EQ(placed.client.height, clientHeight);
     EXPECT_EQ(placed.outer.x, (1024 - outerWidth) / 2);
     EXPECT_EQ(placed.outer.y, (768 - outerHeight) / 2);
-    EXPECT_EQ(placed.outer.width != 752 || placed.outer.height != 486, desktop.grows) << Str(placed.outer);
+    // The row of the table.
+    EXPECT_EQ(f, desktop.frame);
+    EXPECT_EQ(Str(placed.outer), Str(desktop.outer));
+    EXPECT_EQ(placed.client.width, desktop.clientWidth);
+    EXPECT_EQ(placed.client.height, desktop.clientHeight);
 
     // Every control but the BrowserBox (whose overhang is clipped) lies inside
     // the client area, and the client area is the whole client window.
@@ -263,9 +277,7 @@ TEST_P(UnderWindowManager, WholeCentredFullScreenAndBackNotMaximisable) {
     // pager, wmctrl): where it allows it, the window comes back exactly too.
     AskForState(window, true, "_NET_WM_STATE_FULLSCREEN");
     const bool wentFull = PumpUntil([&] { return FullScreen(window); }, std::chrono::seconds(1));
-    std::printf("%s: full screen from the window manager %s\n", NameOf(desktop.wm),
-                wentFull ? "allowed" : "refused");
-    std::fflush(stdout);
+    EXPECT_EQ(wentFull, desktop.allowsFullScreen);
     PumpFor(std::chrono::milliseconds(500));  // as full screen as it gets
     AskForState(window, false, "_NET_WM_STATE_FULLSCREEN");
     EXPECT_TRUE(PumpUntil([&] { return !FullScreen(window) && Measure(window) == placed; }, std::chrono::seconds(1)))
@@ -276,13 +288,13 @@ TEST_P(UnderWindowManager, WholeCentredFullScreenAndBackNotMaximisable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, UnderWindowManager, ::testing::Values(
-    Desktop{WindowManager::Openbox, false},
-    Desktop{WindowManager::Xfwm4, false},
-    Desktop{WindowManager::Metacity, true},
-    Desktop{WindowManager::Mutter, true},
-    Desktop{WindowManager::Fluxbox, false},
-    Desktop{WindowManager::Icewm, false},
-    Desktop{WindowManager::KWin, true}),
+    Desktop{WindowManager::Openbox, {1, 1, 20, 1}, {136, 141, 752, 486}, 750, 465, true},
+    Desktop{WindowManager::Xfwm4, {5, 5, 29, 5}, {136, 141, 752, 486}, 742, 452, true},
+    Desktop{WindowManager::Metacity, {5, 5, 42, 5}, {136, 135, 752, 498}, 742, 451, false},
+    Desktop{WindowManager::Mutter, {0, 0, 37, 0}, {136, 140, 752, 488}, 752, 451, false},
+    Desktop{WindowManager::Fluxbox, {1, 1, 20, 1}, {136, 141, 752, 486}, 750, 465, true},
+    Desktop{WindowManager::Icewm, {2, 2, 21, 2}, {136, 141, 752, 486}, 748, 463, true},
+    Desktop{WindowManager::KWin, {0, 0, 41, 0}, {136, 138, 752, 492}, 752, 451, true}),
     [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(NameOf(info.param.wm)); });
 
 // Large text and high-density screens: the whole description at the scale.
@@ -295,6 +307,8 @@ struct Scaling {
     WindowManager wm;
     double scale;          // the description's
     int outerWidth, outerHeight;  // device pixels
+    Frame frame;                  // device pixels
+    int clientWidth, clientHeight;
 };
 void PrintTo(const Scaling& s, std::ostream* os) { *os << s.name; }
 
@@ -330,6 +344,9 @@ TEST_P(Scaled, WholeDescriptionAtTheScaleCentred) {
     EXPECT_EQ(placed.outer.height, c.outerHeight);
     EXPECT_EQ(placed.outer.x, (1600 - c.outerWidth) / 2);
     EXPECT_EQ(placed.outer.y, (1200 - c.outerHeight) / 2);
+    EXPECT_EQ(placed.frame, c.frame);
+    EXPECT_EQ(placed.client.width, c.clientWidth);
+    EXPECT_EQ(placed.client.height, c.clientHeight);
 
     // Places and sizes at the text scale; every control whole.
     const int d = gdk_window_get_scale_factor(gtk_widget_get_window(window));
@@ -352,13 +369,18 @@ TEST_P(Scaled, WholeDescriptionAtTheScaleCentred) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, Scaled, ::testing::Values(
-    Scaling{"text_1", nullptr, nullptr, 0, true, WindowManager::Openbox, 1.0, 752, 486},
-    Scaling{"dpi_scale_1_5", "GDK_DPI_SCALE", "1.5", 0, true, WindowManager::Openbox, 1.5, 1128, 729},
-    Scaling{"xft_dpi_144", nullptr, nullptr, 144, true, WindowManager::Openbox, 1.5, 1128, 729},
-    Scaling{"xft_dpi_144_metacity", nullptr, nullptr, 144, true, WindowManager::Metacity, 1.5, 1128, 729},
+    Scaling{"text_1", nullptr, nullptr, 0, true, WindowManager::Openbox, 1.0, 752, 486, {1, 1, 20, 1}, 750, 465},
+    Scaling{"dpi_scale_1_5", "GDK_DPI_SCALE", "1.5", 0, true, WindowManager::Openbox, 1.5, 1128, 729, {1, 1, 20, 1},
+            1126, 708},
+    Scaling{"xft_dpi_144", nullptr, nullptr, 144, true, WindowManager::Openbox, 1.5, 1128, 729, {1, 1, 20, 1}, 1126,
+            708},
+    Scaling{"xft_dpi_144_metacity", nullptr, nullptr, 144, true, WindowManager::Metacity, 1.5, 1128, 729,
+            {5, 5, 42, 5}, 1118, 682},
     // Twice in device pixels; the frame is counted in device pixels.
-    Scaling{"gdk_scale_2_bare", "GDK_SCALE", "2", 0, false, WindowManager::Openbox, 1.0, 1504, 972},
-    Scaling{"gdk_scale_2_xfwm4", "GDK_SCALE", "2", 0, true, WindowManager::Xfwm4, 1.0, 1504, 972}),
+    Scaling{"gdk_scale_2_bare", "GDK_SCALE", "2", 0, false, WindowManager::Openbox, 1.0, 1504, 972, {0, 0, 0, 0},
+            1504, 972},
+    Scaling{"gdk_scale_2_xfwm4", "GDK_SCALE", "2", 0, true, WindowManager::Xfwm4, 1.0, 1504, 972, {12, 12, 58, 12},
+            1480, 902}),
     [](const ::testing::TestParamInfo<Scaling>& info) { return std::string(info.param.name); });
 
 }  // namespace
