@@ -9,7 +9,7 @@
 set -euo pipefail
 BUILD="$1"
 SOURCE="$(cd "$(dirname "$0")/../.." && pwd)"
-WORK="$(mktemp -d /tmp/vantelo-install-XXXXXX)"
+WORK="$(mktemp -d "${TMPDIR:-/tmp}/vantelo-install-XXXXXX")"
 trap 'kill ${APP:-} ${WM:-} ${XS:-} 2>/dev/null || true; rm -rf "$WORK"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 cache() { sed -n "s/^$1:[A-Z]*=//p" "$BUILD/CMakeCache.txt"; }
@@ -112,12 +112,15 @@ ODD="$(grep -Ev '^(drwxr-xr-x root/root .* \./(.*/)?|-rwxr-xr-x root/root .* \./
   <<<"$CONTENTS" || true)"
 [ -z "$ODD" ] || fail "unexpected modes or owners in the package: $ODD"
 
-# The installed binary's window carries the icon at 16 and 32 pixels.
-exec 3< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null & echo "pid $!")
-read -r _ XS <&3
-read -r NUMBER <&3
+# The installed binary's window carries the icon at 16 and 32 pixels. Its X
+# server and window manager are this shell's own children and end with it,
+# even when it is killed and its trap never runs (PR_SET_PDEATHSIG); the X
+# server tells its display's number through a pipe once it takes clients.
+mkfifo "$WORK/display"
+setpriv --pdeathsig KILL -- Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null & XS=$!
+read -r NUMBER <"$WORK/display" || fail "the X server did not start"
 export DISPLAY=":$NUMBER"
-openbox --sm-disable >/dev/null 2>&1 & WM=$!
+setpriv --pdeathsig KILL -- openbox --sm-disable >/dev/null 2>&1 & WM=$!
 sleep 1
 export HOME="$WORK/home" XDG_DATA_HOME="$WORK/home/data" XDG_CACHE_HOME="$WORK/home/cache" NO_AT_BRIDGE=1
 "$WORK/root/usr/bin/vantelo" & APP=$!
