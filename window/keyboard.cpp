@@ -113,6 +113,19 @@ bool FocusInsidePage(LiveWindow& live) {
 // page they are the page's.
 bool KeepFocusOnControls(LiveWindow& live) { return !FocusInsidePage(live); }
 
+// A key the page did not keep comes back to the window, whose own bindings
+// would move the focus out of the page with Ctrl+Tab and Ctrl+Shift+Tab as
+// with Tab: with Ctrl they leave it in the page.
+void OnMoveFocus(GtkWindow* window, GtkDirectionType, gpointer data) {
+    GdkEvent* event = gtk_get_current_event();
+    const bool ctrlTab = event && event->type == GDK_KEY_PRESS && (event->key.state & GDK_CONTROL_MASK) &&
+                         (event->key.keyval == GDK_KEY_Tab || event->key.keyval == GDK_KEY_KP_Tab ||
+                          event->key.keyval == GDK_KEY_ISO_Left_Tab);
+    if (event) gdk_event_free(event);
+    if (ctrlTab && FocusInsidePage(*static_cast<LiveWindow*>(data)))
+        g_signal_stop_emission_by_name(window, "move-focus");
+}
+
 bool IsSpace(guint keyval) { return keyval == GDK_KEY_space || keyval == GDK_KEY_KP_Space; }
 
 // Space on a push button, as the desktop's buttons have it: down shows it
@@ -165,6 +178,7 @@ void ConnectWindowKeys(LiveWindow& live) {
     g_signal_connect(live.window, "key-press-event", G_CALLBACK(OnKeyPress), &live);
     g_signal_connect(live.window, "key-release-event", G_CALLBACK(OnKeyRelease), &live);
     g_signal_connect(live.window, "set-focus", G_CALLBACK(OnFocusMoved), &live);
+    g_signal_connect(live.window, "move-focus", G_CALLBACK(OnMoveFocus), &live);
     g_signal_connect(live.window, "focus-out-event", G_CALLBACK(OnWindowFocusOut), &live);
 }
 

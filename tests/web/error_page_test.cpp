@@ -199,15 +199,8 @@ const NewerPage kNewerPages[] = {
          g_error_free(why);
      },
      kErrorTitle, "无法从内容服务器取得这个按钮要打开的地址。服务器长时间没有响应。", "http://127.0.0.1/eyy/3wangzhi.txt"},
-};
-
-// Off for now (DISABLED_ below): the launcher shows the older address's error
-// page in place of these. The engine reports the failure while the view's
-// address still names the page shown last (it names the newer one only once
-// the engine has taken it up), so the failure reads as the current load's.
-// The same happens, now and then, where the failure was merely waiting on the
-// main loop when the newer address was written.
-const NewerPage kNewerPagesShownOver[] = {
+    // An address written: the engine names it as the view's address only once
+    // it has started it, after the older failure came in.
     {"AnAddressWritten", [] { WriteBoxAddress("http://127.0.0.1/newer.html"); }, "Newer", "", ""},
 };
 
@@ -260,8 +253,6 @@ TEST_P(FailureAfterANewerAddress, LeavesTheNewerPageShowing) {
 
 std::string NameOf(const ::testing::TestParamInfo<NewerPage>& info) { return info.param.name; }
 INSTANTIATE_TEST_SUITE_P(ErrorPage, FailureAfterANewerAddress, ::testing::ValuesIn(kNewerPages), NameOf);
-INSTANTIATE_TEST_SUITE_P(DISABLED_ErrorPage, FailureAfterANewerAddress, ::testing::ValuesIn(kNewerPagesShownOver),
-                         NameOf);
 
 TEST_F(ErrorPage, AKilledPageComesBackAndOneKilledTwiceWithinTenSecondsShowsTheErrorPage) {
     Load();

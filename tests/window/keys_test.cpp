@@ -211,10 +211,11 @@ TEST_P(KeysInsideThePage, AreThePagesAndLeaveTheFocusThere) {
     EXPECT_TRUE(HandlerLog().empty());
 }
 
-// The first two with Tab, the rest arrows.
 const FocusKey kFocusKeys[] = {
     {"CtrlTab", GDK_KEY_Tab, GDK_CONTROL_MASK, "Ctrl+Tab"},
-    {"CtrlShiftTab", GDK_KEY_Tab, GDK_CONTROL_MASK | GDK_SHIFT_MASK, "Ctrl+Shift+Tab"},
+    // The engine (WebKitGTK 2.50) names the key Shift+Tab gives with Ctrl,
+    // ISO_Left_Tab, as one it does not know.
+    {"CtrlShiftTab", GDK_KEY_Tab, GDK_CONTROL_MASK | GDK_SHIFT_MASK, "Ctrl+Shift+Unidentified"},
     {"CtrlLeft", GDK_KEY_Left, GDK_CONTROL_MASK, "Ctrl+ArrowLeft"},
     {"CtrlRight", GDK_KEY_Right, GDK_CONTROL_MASK, "Ctrl+ArrowRight"},
     {"CtrlUp", GDK_KEY_Up, GDK_CONTROL_MASK, "Ctrl+ArrowUp"},
@@ -228,17 +229,11 @@ const FocusKey kFocusKeys[] = {
     {"CtrlKeypadRight", GDK_KEY_KP_Right, GDK_CONTROL_MASK, "Ctrl+ArrowRight"},
     {"CtrlKeypadUp", GDK_KEY_KP_Up, GDK_CONTROL_MASK, "Ctrl+ArrowUp"},
 };
-const FocusKey* const kArrows = std::begin(kFocusKeys) + 2;
 
 std::string NameOf(const ::testing::TestParamInfo<FocusKey>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeysThatDoNotMoveTheFocus, ::testing::ValuesIn(kFocusKeys), NameOf);
-INSTANTIATE_TEST_SUITE_P(Keys, KeysInsideThePage, ::testing::ValuesIn(kArrows, std::end(kFocusKeys)), NameOf);
-// Off for now: inside the page Ctrl+Tab and Ctrl+Shift+Tab reach the page
-// (Ctrl+Shift+Tab as a key it cannot name) and then, unless the page keeps
-// them, take the focus out of it to 按钮7 and 按钮6 as Tab and Shift+Tab do.
-INSTANTIATE_TEST_SUITE_P(DISABLED_Keys, KeysInsideThePage, ::testing::ValuesIn(std::begin(kFocusKeys), kArrows),
-                         NameOf);
+INSTANTIATE_TEST_SUITE_P(Keys, KeysInsideThePage, ::testing::ValuesIn(kFocusKeys), NameOf);
 
 TEST_F(Keys, FocusComesBackToTheLastFocusedControlOnReactivation) {
     PressKey(GDK_KEY_Tab);
