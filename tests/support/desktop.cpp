@@ -302,10 +302,9 @@ void WaitUntilNoButtonIsDown(Display* d) {
     }
 }
 
-void QueueClickOn(GtkWidget* widget) { QueueClickAt(CentreOf(widget)); }
+namespace {
 
-void QueueClickAt(GdkPoint p) {
-    Display* d = InputDisplay();
+void SendClick(Display* d, GdkPoint p) {
     WaitUntilNoButtonIsDown(d);
     XTestFakeMotionEvent(d, -1, p.x, p.y, CurrentTime);
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
@@ -313,8 +312,7 @@ void QueueClickAt(GdkPoint p) {
     XFlush(d);
 }
 
-void QueueKey(guint keyval, int holdMs, guint modifiers) {
-    Display* d = InputDisplay();
+void SendKey(Display* d, guint keyval, int holdMs, guint modifiers) {
     auto modifier = [&](guint mask, KeySym sym, bool down) {
         if (modifiers & mask) XTestFakeKeyEvent(d, XKeysymToKeycode(d, sym), down, CurrentTime);
     };
@@ -330,6 +328,24 @@ void QueueKey(guint keyval, int holdMs, guint modifiers) {
     modifier(GDK_CONTROL_MASK, XK_Control_L, false);
     XFlush(d);
 }
+
+}  // namespace
+
+void QueueClickOn(GtkWidget* widget) { QueueClickAt(CentreOf(widget)); }
+
+void QueueClickAt(GdkPoint p) { SendClick(InputDisplay(), p); }
+
+void QueueKey(guint keyval, int holdMs, guint modifiers) { SendKey(InputDisplay(), keyval, holdMs, modifiers); }
+
+Hand::Hand() : display_(XOpenDisplay(DisplayName().c_str())) {
+    if (!display_) throw std::runtime_error("a hand's connection to the X server");
+}
+
+Hand::~Hand() { XCloseDisplay(display_); }
+
+void Hand::Click(GdkPoint point) { SendClick(display_, point); }
+
+void Hand::Key(guint keyval, int holdMs) { SendKey(display_, keyval, holdMs, 0); }
 
 GdkRectangle OuterRectangle(GtkWidget* window) {
     GdkRectangle r{};

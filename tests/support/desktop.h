@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+struct _XDisplay;  // Xlib's Display
+
 namespace vantelo::test {
 
 // The window managers Linux desktops run, each started as its desktop starts
@@ -52,6 +54,27 @@ GdkPoint CentreOf(GtkWidget* widget);
 // A key pressed, held for `holdMs` and released, likewise without waiting;
 // with `modifiers` held around it.
 void QueueKey(guint keyval, int holdMs = 0, guint modifiers = 0);
+
+// A user's hand for a thread of the test's own, with a connection to the X
+// server of its own: what it does reaches the program while the main thread
+// runs the loop, whatever the program is doing then. It touches no toolkit;
+// made, used and dropped on that one thread.
+class Hand {
+public:
+    Hand();
+    ~Hand();
+    Hand(const Hand&) = delete;
+    Hand& operator=(const Hand&) = delete;
+    // A click at a point of the screen, once the last click is through the
+    // window manager.
+    void Click(GdkPoint point);
+    // A key pressed, held for `holdMs` and released.
+    void Key(guint keyval, int holdMs = 0);
+
+private:
+    ::_XDisplay* display_;
+};
+
 // Waits until the X server has every event sent so far and GTK has read them.
 void SyncInput();
 // Waits until the keys the program holds back (for a click still on its way
