@@ -3,16 +3,18 @@
 // browser, which here is a recording stand-in found by the desktop's own lookup.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <semaphore>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "app/main_window_description.h"
 #include "remote/content_addresses.h"
 #include "tests/support/content_server.h"
 #include "tests/support/desktop.h"
+#include "tests/support/input_taken.h"
 #include "tests/support/page.h"
 #include "tests/support/recording_handler.h"
 #include "tests/support/scripted_server.h"
@@ -128,28 +130,48 @@ TEST(ButtonsUnreachable, LinkButtonsSayWhatCouldNotBeHadMoreOpensNothingTheForum
 }
 
 TEST(ButtonsBehindASlowFetch, ClicksQueueAndRunAfterwardsInOrderNoneLostOrMerged) {
-    std::vector<std::string> order;
+    StartDesktopAndShell();
+    const InputTaken taken;
+    // The first click's address file is answered only once the program has
+    // taken the three clicks made after it: they arrive while its fetch runs.
+    std::binary_semaphore firstAsked(0);
+    std::atomic<bool> heldToTheEnd{true};
     ScriptedServer server(
         [&](int fd, const std::string& request) {
             const std::string line = request.substr(0, request.find("\r\n"));
-            if (line.find("1wangzhi") != std::string::npos) std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            if (line.find("1wangzhi") != std::string::npos) {
+                firstAsked.release();
+                if (!taken.WaitFor(4, 0, std::chrono::seconds(25))) heldToTheEnd = false;
+            }
             const auto n = line.find("wangzhi");
             const std::string body = n == std::string::npos ? "" : "http://127.0.0.1/p" + line.substr(n - 1, 1) + ".html";
             ScriptedServer::Send(fd, Reply("200 OK", "", line.find(".html") != std::string::npos ? Page(line) : body));
         },
         80);
-    LoadMainWindow();
-    QueueClickOn(Button("按钮1"));
-    usleep(100'000);  // a person's pace: the first click's handler is under way before the next arrive
-    QueueClickOn(Button("按钮2"));
-    QueueClickOn(Button("按钮3"));
-    QueueClickOn(Button("按钮3"));
+    LoadWindow(MainWindowDescription());
+    WaitUntilSettled(CurrentWindow()->window);
+    const GdkPoint first = CentreOf(Button("按钮1")), second = CentreOf(Button("按钮2")), third = CentreOf(Button("按钮3"));
+    // A person's hand, on a thread of its own while this one runs the loop:
+    // the first click's handler is under way before the next clicks are made.
+    bool fetching = false;
+    std::thread user([&] {
+        Hand hand;
+        hand.Click(first);
+        if (!(fetching = firstAsked.try_acquire_for(std::chrono::seconds(20)))) return;
+        hand.Click(second);
+        hand.Click(third);
+        hand.Click(third);
+    });
     PumpUntil([&] {
         int n = 0;
         for (const auto& r : server.Requests()) n += r.find("wangzhi") != std::string::npos;
         return n == 4;
-    });
+    }, std::chrono::seconds(40));
     PumpFor(std::chrono::milliseconds(300));
+    user.join();
+    ASSERT_TRUE(fetching) << "the first click asked for no address file";
+    EXPECT_TRUE(heldToTheEnd) << "the program did not take the later clicks while the first click's fetch ran";
+    EXPECT_EQ(taken.duringFetch(), 3);
     std::vector<std::string> clicks;
     for (const auto& r : server.Requests())
         if (r.find("wangzhi") != std::string::npos) clicks.push_back(r.substr(0, r.find(" HTTP")));
