@@ -331,9 +331,7 @@ void SendKey(Display* d, guint keyval, int holdMs, guint modifiers) {
 
 }  // namespace
 
-void QueueClickOn(GtkWidget* widget) { QueueClickAt(CentreOf(widget)); }
-
-void QueueClickAt(GdkPoint p) { SendClick(InputDisplay(), p); }
+void QueueClickOn(GtkWidget* widget) { SendClick(InputDisplay(), CentreOf(widget)); }
 
 void QueueKey(guint keyval, int holdMs, guint modifiers) { SendKey(InputDisplay(), keyval, holdMs, modifiers); }
 

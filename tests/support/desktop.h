@@ -46,9 +46,6 @@ void ClickWidget(GtkWidget* widget);
 // A click sent to the X server without waiting for the program to read it: it
 // queues behind whatever the program is doing.
 void QueueClickOn(GtkWidget* widget);
-// The same at a point of the screen: safe from a thread of the test's own
-// while the main thread runs the loop (it touches no toolkit).
-void QueueClickAt(GdkPoint point);
 // Where a click on the middle of `widget` lands, in root coordinates.
 GdkPoint CentreOf(GtkWidget* widget);
 // A key pressed, held for `holdMs` and released, likewise without waiting;

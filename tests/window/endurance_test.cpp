@@ -1,8 +1,8 @@
 // Long use: ten thousand fetches and a thousand navigations in one process,
 // measured by what they leave on the heap (and the measurement shown to catch
-// a small leak put in by hand), a thousand inputs queued behind slow fetches
-// or made while fetches run, and a body too large for the memory the process
-// may have.
+// a small leak put in by hand), a thousand inputs made while fetches run and
+// queued behind them, and a body too large for the memory the process may
+// have.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include <string>
 #include <thread>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "app/button_actions.h"
@@ -29,6 +31,7 @@
 #include "tests/support/cpu_load.h"
 #include "tests/support/desktop.h"
 #include "tests/support/fatal_end.h"
+#include "tests/support/input_taken.h"
 #include "tests/support/page.h"
 #include "tests/support/recording_window.h"
 #include "tests/support/scripted_server.h"
@@ -168,28 +171,33 @@ TEST_F(EnduranceOnTheHeap, AThousandNavigationsLeaveOnlyTheEnginesBookkeeping) {
 #endif
 }
 
-// The content server of the input tests: it answers each address file after
-// `firstDelay` (the first) or 30 ms (the rest), and records which link button
-// each was for, in the order asked.
+// The content server of the input tests. It records which link button each
+// address file was asked for, in the order asked, and answers each only once
+// the user is ahead of it. The user's inputs are clicks and keys in turn, a
+// click first, `inputs` in all: the j-th address file is answered once the
+// program has taken the presses of the user's first j + `ahead` inputs (or of
+// all of them), so that those inputs are made while the fetch runs, and it is
+// not over until they have arrived.
 class ClicksServed {
 public:
-    explicit ClicksServed(std::chrono::milliseconds firstDelay)
-        : server_(
-              [this, firstDelay](int fd, const std::string& request) {
+    ClicksServed(const InputTaken& taken, int inputs, int ahead)
+        : taken_(taken),
+          inputs_(inputs),
+          ahead_(ahead),
+          server_(
+              [this](int fd, const std::string& request) {
                   const auto at = request.find("wangzhi.txt");
-                  if (at != std::string::npos) {
-                      bool first;
-                      {
-                          std::lock_guard<std::mutex> lock(mutex_);
-                          first = served_.empty();
-                      }
-                      std::this_thread::sleep_for(first ? firstDelay : std::chrono::milliseconds(30));
-                      std::lock_guard<std::mutex> lock(mutex_);
-                      served_.push_back(request[at - 1] - '0');
-                  }
+                  if (at != std::string::npos) Hold(request[at - 1] - '0');
                   ScriptedServer::Send(fd, Reply("200 OK", "", ""));
               },
               80) {}
+
+    // From the user's thread: waits until `count` address files were asked for
+    // (a minute at most); whether they were.
+    bool WaitUntilAsked(std::size_t count) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return asked_.wait_for(lock, std::chrono::minutes(1), [&] { return served_.size() >= count; });
+    }
 
     // Runs the loop until `count` were asked (two minutes at most), and a
     // little longer for any beyond them; then what was asked.
@@ -203,72 +211,117 @@ public:
         return served_;
     }
 
+    // The fetches (counted from 1) that were answered without the user ahead
+    // of them: the program took too few presses while they ran.
+    std::vector<int> AnsweredEarly() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return early_;
+    }
+
 private:
+    void Hold(int button) {
+        int fetch;
+        bool waitFor;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            served_.push_back(button);
+            fetch = static_cast<int>(served_.size());
+            waitFor = early_.empty();  // once one was not, the rest are not waited for either
+        }
+        asked_.notify_all();
+        // Longer than any hand takes for `ahead` inputs; shorter than the
+        // fetch's own stall time, so that the fetch still ends by this answer.
+        const auto limit = std::chrono::seconds(25);
+        const int made = std::min(inputs_, fetch + ahead_);
+        if (waitFor && !taken_.WaitFor((made + 1) / 2, made / 2, limit)) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            early_.push_back(fetch);
+        }
+    }
+
+    const InputTaken& taken_;
+    const int inputs_, ahead_;
     std::mutex mutex_;
+    std::condition_variable asked_;
     std::vector<int> served_;
+    std::vector<int> early_;
     ScriptedServer server_;  // last: its thread ends before what it writes to
 };
 
-TEST(Endurance, AThousandInputsQueuedBehindSlowFetchesAreAllHandledInOrder) {
-    // Both cores busy, as when a user's clicks queue up on a loaded machine: the
-    // window manager, which takes every press first, then hands presses on late,
-    // after keys made later.
-    const CpuLoad load;
-    ASSERT_TRUE(load.running());
-    ClicksServed server(std::chrono::milliseconds(1500));
-    LoadMainWindow();
-    // 500 clicks on the five link buttons in turn, each followed by Space on the
-    // button it focused: 1000 inputs, each to run its handler once. They come
-    // every 10 ms, a key held 10 ms, far faster than the 30 ms fetches they
-    // start, so they pile up behind them. On the loaded machine the window
-    // manager hands a press on after the Space made after it, and the display
-    // server stamps inputs it takes late with one millisecond: each input must
-    // still reach its own button, once, in order.
-    std::vector<int> expected;
-    QueueClickOn(FindControl("按钮1")->widget);
-    expected.push_back(1);
-    usleep(100'000);  // the first handler is under way: everything after it queues
-    QueueKey(GDK_KEY_space, 10);
-    expected.push_back(1);
-    for (int i = 1; i < 500; ++i) {
-        const int n = 1 + i % 5;
-        usleep(10'000);
-        QueueClickOn(FindControl(std::string("按钮") + std::to_string(n))->widget);
-        usleep(10'000);
-        QueueKey(GDK_KEY_space, 10);
-        expected.insert(expected.end(), {n, n});
-    }
-    const std::vector<int> served = server.WaitFor(expected.size());
-    EXPECT_EQ(served, expected);
-    std::printf("| inputs queued | handled | in order |\n| %zu | %zu | %s |\n", expected.size(), served.size(),
-                served == expected ? "yes" : "no");
-}
+struct InputRun {
+    const char* name;
+    bool loaded;  // both cores kept busy meanwhile
+    int ahead;    // how many inputs the user makes during each fetch, at the least
+};
 
-TEST(Endurance, AThousandInputsMadeWhileFetchesRunAreAllHandledInOrder) {
-    // The fetch no longer holds the main loop: inputs that arrive while it
-    // runs are taken from the display at once, and must still wait for it,
-    // then reach their own buttons, once each, in order.
-    ClicksServed server(std::chrono::milliseconds(30));
-    LoadMainWindow();
+void PrintTo(const InputRun& run, std::ostream* os) { *os << run.name; }
+
+class AThousandInputs : public ::testing::TestWithParam<InputRun> {};
+
+// 500 clicks on the five link buttons in turn, each followed by Space on the
+// button it focused: 1000 inputs, each to run its handler once, and each made
+// by another thread while this one runs the loop. The first click's fetch
+// runs until the user has made the next `ahead` inputs, and so does every
+// fetch after it: every input but the first arrives while a fetch runs. The
+// fetch does not hold the main loop, so the program takes that input from
+// the display at once; it must still wait for the fetch, then reach its own
+// button, once, in order.
+TEST_P(AThousandInputs, AllArriveDuringFetchesAndAreHandledOnceEachInOrder) {
+    constexpr int kPairs = 500, kInputs = 2 * kPairs;
+    std::optional<CpuLoad> load;
+    if (GetParam().loaded) {
+        load.emplace();
+        ASSERT_TRUE(load->running());
+    }
+    StartDesktopAndShell();
+    const InputTaken taken;
+    ClicksServed server(taken, kInputs, GetParam().ahead);
+    LoadWindow(MainWindowDescription());
+    WaitUntilSettled(CurrentWindow()->window);
     std::vector<GdkPoint> centres;
     for (int n = 1; n <= 5; ++n) centres.push_back(CentreOf(FindControl(std::string("按钮") + std::to_string(n))->widget));
     std::vector<int> expected;
-    for (int i = 0; i < 500; ++i) expected.insert(expected.end(), {1 + i % 5, 1 + i % 5});
-    // Another thread makes the inputs while this one runs the loop.
+    for (int i = 0; i < kPairs; ++i) expected.insert(expected.end(), {1 + i % 5, 1 + i % 5});
+    // The hand makes an input every 10 ms, a key held 10 ms.
+    bool firstFetched = false;
     std::thread user([&] {
-        for (int i = 0; i < 500; ++i) {
-            QueueClickAt(centres[i % 5]);
+        Hand hand;
+        for (int i = 0; i < kPairs; ++i) {
+            hand.Click(centres[i % 5]);
+            // Once the first click's handler waits for its fetch, everything after it queues.
+            if (i == 0 && !(firstFetched = server.WaitUntilAsked(1))) return;
             usleep(10'000);
-            QueueKey(GDK_KEY_space, 10);
+            hand.Key(GDK_KEY_space, 10);
             usleep(10'000);
         }
     });
     const std::vector<int> served = server.WaitFor(expected.size());
     user.join();
+    ASSERT_TRUE(firstFetched) << "the first click asked for no address file";
+    EXPECT_EQ(taken.buttons(), kPairs);
+    EXPECT_EQ(taken.keys(), kPairs);
+    EXPECT_EQ(taken.duringFetch(), kInputs - 1) << "inputs the program took while no fetch ran";
+    EXPECT_EQ(server.AnsweredEarly(), std::vector<int>{})
+        << "fetches that ended before the program had taken the inputs made meanwhile";
     EXPECT_EQ(served, expected);
-    std::printf("| inputs made during fetches | handled | in order |\n| %zu | %zu | %s |\n", expected.size(),
-                served.size(), served == expected ? "yes" : "no");
+    std::printf("| inputs | made during fetches | handled | in order |\n| %zu | %d | %zu | %s |\n", expected.size(),
+                taken.duringFetch(), served.size(), served == expected ? "yes" : "no");
 }
+
+const InputRun kInputRuns[] = {
+    // Both cores busy, as when a user's clicks queue up on a loaded machine:
+    // the window manager, which takes every press first, then hands presses
+    // on late, after keys made later, and the display server stamps inputs it
+    // takes late with one and the same millisecond. A hundred inputs wait
+    // behind each fetch.
+    {"QueuedDeepOnALoadedMachine", true, 100},
+    // Each fetch over as soon as the inputs made after it allow: the fewest
+    // waiting behind it.
+    {"EachMadeWhileTheFetchBeforeItRuns", false, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Endurance, AThousandInputs, ::testing::ValuesIn(kInputRuns),
+                         [](const ::testing::TestParamInfo<InputRun>& info) { return std::string(info.param.name); });
 
 // Reads what the fatal error box says, from inside the process that shows it.
 void ReportDialogText(GtkWidget* widget, gpointer fd) {
