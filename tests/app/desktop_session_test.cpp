@@ -28,6 +28,7 @@
 #include "tests/support/processes.h"
 #include "tests/support/recording_handler.h"
 #include "tests/support/wayland_compositor.h"
+#include "tests/support/x_windows.h"
 
 namespace vantelo::test {
 namespace {
@@ -89,15 +90,13 @@ Window ShownWindowOf(Display* x, Window under, pid_t pid) {
     return found;
 }
 
-Window WaitForShownWindow(Display* x, LaunchedProgram& program) {
-    for (int i = 0; i < 1000 && program.Running(); ++i) {
-        if (Window w = ShownWindowOf(x, DefaultRootWindow(x), program.pid())) {
-            usleep(300'000);  // let it settle and take the focus
-            return w;
-        }
-        usleep(20'000);
-    }
-    return 0;
+// The program's window once shown and, where the window manager gives the
+// focus (`focused`), made the active one; 0 if that did not happen in time, or
+// the program ended.
+Window WaitForShownWindow(Display* x, LaunchedProgram& program, bool focused = true) {
+    Window shown = 0;
+    PollUntil([&] { return !program.Running() || (shown = ShownWindowOf(x, DefaultRootWindow(x), program.pid())); });
+    return !focused || WaitUntilActive(x, shown) ? shown : 0;
 }
 
 // One of _NET_FRAME_EXTENTS (left, right, top, bottom); -1 when not told.
@@ -196,18 +195,21 @@ bool WaitForKeyboardFocus(const WaylandCompositor& weston, const std::string& cl
 // tells no frame and takes the place from the window itself as it maps,
 // having moved it elsewhere at the toolkit's request to configure it: the
 // program centres the size it knows, and weston's frame shifts the client
-// area by no more than the frame's own thickness.
+// area by no more than the frame's own thickness. weston's headless seat has
+// no keyboard, so it makes no window the active one: a key goes to the window
+// under the pointer.
 struct XwaylandCase {
     const char* name;
     CompositorKind kind;
     bool placesAsAsked;
+    bool givesTheFocus;
 };
 
 void PrintTo(const XwaylandCase& c, std::ostream* out) { *out << c.name; }
 
 const XwaylandCase kXwaylandCases[] = {
-    {"Weston", CompositorKind::WestonWithXwayland, false},
-    {"Mutter", CompositorKind::MutterWithXwayland, true},
+    {"Weston", CompositorKind::WestonWithXwayland, false, false},
+    {"Mutter", CompositorKind::MutterWithXwayland, true, true},
 };
 
 class XwaylandSession : public ::testing::TestWithParam<XwaylandCase> {};
@@ -228,7 +230,7 @@ TEST_P(XwaylandSession, TheWindowIsAnXWindowCentredWhereAskedAndEscEndsItWithZer
     LaunchedProgram program(environment);
     Display* x = Open(compositor.XDisplay());
     ASSERT_NE(x, nullptr);
-    const Window w = WaitForShownWindow(x, program);
+    const Window w = WaitForShownWindow(x, program, GetParam().givesTheFocus);
     ASSERT_NE(w, 0u) << program.Errors() << compositor.Log();
     EXPECT_TRUE(CaptionsFetched(server));
     if (GetParam().kind == CompositorKind::WestonWithXwayland) {

@@ -7,6 +7,7 @@
 #include <grp.h>
 #include <sched.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "tests/support/desktop.h"
 #include "tests/support/files.h"
 #include "tests/support/launched_program.h"
+#include "tests/support/x_windows.h"
 
 namespace vantelo::test {
 namespace {
@@ -110,16 +112,15 @@ std::vector<Window> WindowsOf(pid_t pid) {
     return found;
 }
 
+// The program's window once shown and given the focus; 0 if that did not
+// happen in time.
 Window WaitForWindow(pid_t pid) {
-    for (int i = 0; i < 1000; ++i) {
-        auto w = WindowsOf(pid);
-        if (!w.empty()) {
-            usleep(300'000);  // let it settle and take the focus
-            return w.front();
-        }
-        usleep(20'000);
-    }
-    return 0;
+    Window shown = 0;
+    PollUntil([&] {
+        const auto w = WindowsOf(pid);
+        return (shown = w.empty() ? 0 : w.front()) != 0;
+    });
+    return WaitUntilActive(X(), shown) ? shown : 0;
 }
 
 GdkRectangle Outer(Window w) {
@@ -144,7 +145,13 @@ TEST_F(TheProgram, ShowsItsCentredWindowIgnoresItsArgumentsAndEndsWithZeroOnEsc)
     Program p = Start({"--display=:4242", "--help", "--gtk-debug=all", "http://elsewhere.example/"});
     const Window w = WaitForWindow(p.pid);
     ASSERT_NE(w, 0u) << ReadWholeFile(p.errors);
-    const GdkRectangle r = Outer(w);
+    // Centred once the window manager has framed it: the program places it
+    // again for the frame the window manager tells.
+    GdkRectangle r{};
+    PollUntil([&] {
+        r = Outer(w);
+        return r.x == 136 && r.y == 141 && r.width == 752 && r.height == 486;
+    });
     EXPECT_EQ(r.x, 136);
     EXPECT_EQ(r.y, 141);
     EXPECT_EQ(r.width, 752);
@@ -161,10 +168,11 @@ TEST_F(TheProgram, AltF4ThroughTheWindowManagerEndsWithZeroAndASecondStartIsInde
     ASSERT_NE(WaitForWindow(second.pid), 0u);
     PressKey(GDK_KEY_F4, GDK_MOD1_MASK);  // the window manager closes the active window: the second
     EXPECT_EQ(Wait(second), 0);
-    EXPECT_EQ(WindowsOf(first.pid).size(), 1u);
+    const std::vector<Window> left = WindowsOf(first.pid);
+    EXPECT_EQ(left.size(), 1u);
     kill(first.pid, 0);
     EXPECT_EQ(waitpid(first.pid, nullptr, WNOHANG), 0);  // still running
-    usleep(300'000);
+    EXPECT_TRUE(!left.empty() && WaitUntilActive(X(), left.front())) << "the first window did not get the focus back";
     PressKey(GDK_KEY_F4, GDK_MOD1_MASK);
     EXPECT_EQ(Wait(first), 0);
     ExpectNoToolkitWarnings(ReadWholeFile(first.errors));
@@ -186,6 +194,27 @@ bool Logged(const ContentServer& server, const std::string& line) {
     return false;
 }
 
+// Whether the engine's cookie store on disk, in the launcher's data folder,
+// holds a cookie of this name and value. The engine writes each cookie there
+// as it is set; a store still being written is asked again.
+bool CookieStored(const std::string& name, const std::string& value) {
+    const std::string path = std::string(std::getenv("XDG_DATA_HOME")) + "/vantelo/cookies.sqlite";
+    sqlite3* store = nullptr;
+    bool found = false;
+    if (sqlite3_open_v2(path.c_str(), &store, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* query = nullptr;
+        if (sqlite3_prepare_v2(store, "SELECT 1 FROM moz_cookies WHERE name = ?1 AND value = ?2", -1, &query,
+                               nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(query, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(query, 2, value.c_str(), -1, SQLITE_TRANSIENT);
+            found = sqlite3_step(query) == SQLITE_ROW;
+        }
+        sqlite3_finalize(query);
+    }
+    sqlite3_close(store);
+    return found;
+}
+
 TEST_F(TheProgram, ALoginCookieOutlivesARestart) {
     ContentServer server;
     server.Put("/index.html",
@@ -198,7 +227,7 @@ TEST_F(TheProgram, ALoginCookieOutlivesARestart) {
     Program first = Start();
     ASSERT_NE(WaitForWindow(first.pid), 0u);
     ASSERT_TRUE(Logged(server, "GET /report?cookie= HTTP/1.1"));
-    usleep(500'000);
+    EXPECT_TRUE(PollUntil([] { return CookieStored("login", "yes"); })) << "the page's cookie never reached the disk";
     PressKey(GDK_KEY_Escape);
     ASSERT_EQ(Wait(first), 0);
 

@@ -12,6 +12,16 @@ SOURCE="$(cd "$(dirname "$0")/../.." && pwd)"
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/vantelo-install-XXXXXX")"
 trap 'kill ${APP:-} ${WM:-} ${XS:-} 2>/dev/null || true; rm -rf "$WORK"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# wait_for WHAT COMMAND...: runs COMMAND every 50 ms until it succeeds, for 20
+# seconds at most; then fails, saying WHAT did not happen.
+wait_for() {
+  local what="$1" end=$((SECONDS + 20))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$end" ] || fail "$what"
+    sleep 0.05
+  done
+}
 cache() { sed -n "s/^$1:[A-Z]*=//p" "$BUILD/CMakeCache.txt"; }
 VERSION="$(cache VANTELO_PACKAGE_VERSION)"
 CONTENT="$(cache VANTELO_CONTENT_BASE_ADDRESS)"
@@ -121,7 +131,8 @@ setpriv --pdeathsig KILL -- Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tc
 read -r NUMBER <"$WORK/display" || fail "the X server did not start"
 export DISPLAY=":$NUMBER"
 setpriv --pdeathsig KILL -- openbox --sm-disable >/dev/null 2>&1 & WM=$!
-sleep 1
+wm_ready() { [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null)" == *"window id"* ]]; }
+wait_for "openbox did not start" wm_ready
 export HOME="$WORK/home" XDG_DATA_HOME="$WORK/home/data" XDG_CACHE_HOME="$WORK/home/cache" NO_AT_BRIDGE=1
 "$WORK/root/usr/bin/vantelo" & APP=$!
 WINDOWS="$(timeout 20 xdotool search --sync --onlyvisible --name 'Vantelo软件')"
@@ -131,7 +142,8 @@ echo "$ICONS" | grep -q 'Icon (16 x 16)' || fail "no 16-pixel icon"
 echo "$ICONS" | grep -q 'Icon (32 x 32)' || fail "no 32-pixel icon"
 # ... and the entry's name as its class, for docks and taskbars.
 xprop -id "$WINDOW" WM_CLASS | grep -qx "WM_CLASS(STRING) = \"$ID\", \"$ID\"" || fail "window class: $(xprop -id "$WINDOW" WM_CLASS)"
-sleep 0.5
+window_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$WINDOW" ]; }
+wait_for "the window never took the focus" window_active
 xdotool key Escape
 wait $APP || fail "the installed program did not end with status 0"
 APP=

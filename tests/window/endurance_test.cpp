@@ -35,6 +35,7 @@
 #include "tests/support/page.h"
 #include "tests/support/recording_window.h"
 #include "tests/support/scripted_server.h"
+#include "tests/support/x_windows.h"
 #include "window/controls.h"
 #include "window/live_window.h"
 #include "window/shell.h"
@@ -379,8 +380,10 @@ TEST(Endurance, AHugeBodyUnderALoweredMemoryLimitEndsInTheFatalBoxWith255) {
         if (n <= 0) break;
         text.append(buffer, static_cast<std::size_t>(n));
     }
-    usleep(300'000);
-    PressKey(GDK_KEY_Return);
+    Display* d = XOpenDisplay(DisplayName().c_str());
+    EXPECT_TRUE(WaitUntilActive(d, "错误")) << "the error box never took the focus";
+    XCloseDisplay(d);
+    PressKey(GDK_KEY_Return);  // OK has the focus
     int status = 0;
     for (int i = 0; i < 500 && waitpid(child, &status, WNOHANG) == 0; ++i) usleep(20'000);
     ExpectOutOfMemoryEnd(status, text);

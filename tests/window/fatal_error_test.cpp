@@ -1,7 +1,5 @@
 // The fatal error box: its look, and the end of a program whose window cannot be built.
 #include <gtest/gtest.h>
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +8,7 @@
 
 #include "app/main_window_description.h"
 #include "tests/support/desktop.h"
+#include "tests/support/x_windows.h"
 #include "window/fatal_error.h"
 #include "window/shell.h"
 
@@ -47,31 +46,6 @@ TEST(FatalErrorDialog, HasTheTitleTheErrorIconTheTextAndOneOkButton) {
     gtk_widget_destroy(dialog);
 }
 
-// Looks for a mapped top-level window with this title among the window manager's clients.
-bool WindowTitled(Display* d, const std::string& title) {
-    Atom type;
-    int format;
-    unsigned long n, after;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_CLIENT_LIST", False), 0, 1024, False,
-                           XA_WINDOW, &type, &format, &n, &after, &data) == Success && data) {
-        auto* windows = reinterpret_cast<Window*>(data);
-        for (unsigned long i = 0; i < n && !found; ++i) {
-            unsigned char* name = nullptr;
-            unsigned long len;
-            if (XGetWindowProperty(d, windows[i], XInternAtom(d, "_NET_WM_NAME", False), 0, 256, False,
-                                   XInternAtom(d, "UTF8_STRING", False), &type, &format, &len, &after,
-                                   &name) == Success && name) {
-                found = title == reinterpret_cast<char*>(name);
-                XFree(name);
-            }
-        }
-        XFree(data);
-    }
-    return found;
-}
-
 TEST(FatalError, AWindowThatCannotBeBuiltShowsTheBoxAndExitsWith255AfterOk) {
     StartDesktop();
     const pid_t child = fork();
@@ -84,11 +58,10 @@ TEST(FatalError, AWindowThatCannotBeBuiltShowsTheBoxAndExitsWith255AfterOk) {
         _exit(0);  // not reached: the load is fatal
     }
     Display* d = XOpenDisplay(DisplayName().c_str());
-    bool shown = false;
-    for (int i = 0; i < 500 && !(shown = WindowTitled(d, "错误")); ++i) usleep(20'000);
-    EXPECT_TRUE(shown);
-    EXPECT_FALSE(WindowTitled(d, "Vantelo软件"));
-    usleep(300'000);
+    Window box = 0;
+    EXPECT_TRUE(PollUntil([&] { return (box = TopLevelTitled(d, "错误")) != 0; })) << "no error box was shown";
+    EXPECT_EQ(TopLevelTitled(d, "Vantelo软件"), 0u);
+    ASSERT_TRUE(WaitUntilActive(d, box)) << "the error box never took the focus";
     PressKey(GDK_KEY_Return);  // OK has the focus
     int status = 0;
     for (int i = 0; i < 500 && waitpid(child, &status, WNOHANG) == 0; ++i) usleep(20'000);
