@@ -375,12 +375,17 @@ void KeepForAfterFetch(GdkEvent* event, std::uint64_t place) {
         }
     }
     // A press the window manager held back comes after keys made later: by
-    // their stamps, it goes before them again.
+    // their stamps, it goes before them again; within one millisecond, by
+    // their places in the server's order.
     const guint32 stamp = gdk_event_get_time(event);
     auto at = order.duringFetch.end();
     while (stamp != GDK_CURRENT_TIME && at != order.duringFetch.begin()) {
-        const guint32 before = gdk_event_get_time(std::prev(at)->event.get());
-        if (before == GDK_CURRENT_TIME || !StampedBefore(stamp, before)) break;
+        const HeldKey& previous = *std::prev(at);
+        const guint32 before = gdk_event_get_time(previous.event.get());
+        if (before == GDK_CURRENT_TIME) break;
+        const bool madeBefore = StampedBefore(stamp, before) ||
+                                (stamp == before && place && previous.place && place < previous.place);
+        if (!madeBefore) break;
         --at;
     }
     order.duringFetch.insert(at, HeldKey{HeldEvent(gdk_event_copy(event)), place});
