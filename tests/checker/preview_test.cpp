@@ -12,6 +12,7 @@
 #include "tests/checker/checker_run.h"
 #include "tests/support/content_server.h"
 #include "tests/support/desktop.h"
+#include "tests/support/files.h"
 #include "tests/support/launched_program.h"
 
 namespace fs = std::filesystem;
@@ -73,8 +74,17 @@ TEST(Preview, TheButtonRowIsThePixelsOfTheLaunchersOwn) {
         const std::string window =
             Output("timeout 30 xdotool search --sync --onlyvisible --name 'Vantelo软件' 2>/dev/null | head -1");
         ASSERT_FALSE(window.empty()) << launcher.Errors();
-        usleep(1'500'000);  // its captions painted, the page's first paint too
-        ASSERT_EQ(std::system(("import -window " + window + " '" + (dir / "launcher.png").string() + "'").c_str()), 0);
+        // Its captions are written before it shows; it is taken once two
+        // pictures in a row are the same, painted and settled.
+        const std::string take = "import -window " + window + " '" + (dir / "launcher.png").string() + "'";
+        std::string last, now;
+        for (int tries = 0; tries < 50 && (now.empty() || now != last); ++tries) {
+            last = now;
+            if (!last.empty()) usleep(100'000);
+            ASSERT_EQ(std::system(take.c_str()), 0);
+            now = ReadWholeFile((dir / "launcher.png").string());
+        }
+        ASSERT_EQ(now, last) << "the window did not settle";
         PressKey(GDK_KEY_Escape);
         EXPECT_EQ(launcher.WaitForExit(), 0);
     }
