@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -399,30 +398,6 @@ std::vector<pid_t> ProcessesMarked(const std::string& command, const std::string
     return found;
 }
 
-// The shown window of the program that has the focus, by its title; empty if
-// the focus is elsewhere.
-std::string ActiveTitleOf(Display* x, pid_t pid) {
-    Atom type;
-    int format;
-    unsigned long n, after;
-    unsigned char* data = nullptr;
-    Window active = 0;
-    if (XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_ACTIVE_WINDOW", False), 0, 1, False,
-                           XA_WINDOW, &type, &format, &n, &after, &data) == Success && data && n == 1)
-        active = *reinterpret_cast<Window*>(data);
-    if (data) XFree(data);
-    if (!active || Cardinal(x, active, "_NET_WM_PID") != pid) return "";
-    return Utf8Property(x, active, "_NET_WM_NAME");
-}
-
-bool WaitForActiveTitle(Display* x, pid_t pid, const std::function<bool(const std::string&)>& wanted) {
-    for (int wait = 0; wait < 1000; ++wait) {
-        if (wanted(ActiveTitleOf(x, pid))) return true;
-        usleep(20'000);
-    }
-    return false;
-}
-
 // What the launcher sets for itself and its engine (X for the display, the
 // renderer that suits a machine without a GPU) stays its own: the session bus
 // it starts where the desktop gave none, the accessibility bus that bus starts,
@@ -481,11 +456,10 @@ TEST_P(ProgramsItStarts, GetTheUsersEnvironment) {
     Window child;
     XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &left, &top, &child);
     ClickAt(left + 200, top + 150);
-    ASSERT_TRUE(WaitForActiveTitle(x, program.pid(), [](const std::string& t) { return t == "保存文件"; }))
-        << "no file chooser took the focus";
+    ASSERT_TRUE(WaitUntilActive(x, "保存文件")) << "no file chooser took the focus";
     PressKey(GDK_KEY_Return);  // the chooser's default: save
     ASSERT_TRUE(PumpUntil([&] { return fs::exists(downloads + "/film.bin"); }));
-    ASSERT_TRUE(WaitForActiveTitle(x, program.pid(), [](const std::string& t) { return t == "下载"; }));
+    ASSERT_TRUE(WaitUntilActive(x, "下载"));
     PressKey(GDK_KEY_Return);  // its focused button: 打开文件夹
     ASSERT_TRUE(fileManager.WaitFor(1)) << program.Errors();
     EXPECT_EQ(fileManager.Received(), std::vector<std::string>{downloads});
