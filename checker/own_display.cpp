@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace vantelo {
@@ -14,6 +15,47 @@ namespace {
 pid_t server = 0;
 pid_t bus = 0;
 
+// Starts a server that tells, once it takes clients, one line (its display's
+// number, its address) on the descriptor whose number `start` is given, and
+// whose own output goes nowhere. The line, with the server's pid; an empty
+// line where it did not start.
+std::string StartTelling(const std::function<void(const std::string& fd)>& start, pid_t* pid) {
+    int pipe[2];
+    if (pipe2(pipe, O_CLOEXEC) != 0) return "";
+    const pid_t child = fork();
+    if (child < 0) {
+        close(pipe[0]);
+        close(pipe[1]);
+        return "";
+    }
+    if (child == 0) {
+        fcntl(pipe[1], F_SETFD, 0);  // the one descriptor the server keeps
+        const int null = open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            dup2(null, STDIN_FILENO);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+        }
+        start(std::to_string(pipe[1]));
+        _exit(127);
+    }
+    close(pipe[1]);
+    std::string line;
+    char c;
+    while (read(pipe[0], &c, 1) == 1 && c != '\n') line += c;
+    close(pipe[0]);
+    if (line.empty()) waitpid(child, nullptr, 0);
+    else *pid = child;
+    return line;
+}
+
+void End(pid_t* pid) {
+    if (*pid <= 0) return;
+    kill(*pid, SIGTERM);
+    waitpid(*pid, nullptr, 0);
+    *pid = 0;
+}
+
 // Where the user has no session bus, one of the run's own beside the private
 // display, ended with it: the engine asks for one, and would otherwise start
 // one through X (dbus-launch) that outlives the run and leaves its address in
@@ -21,38 +63,13 @@ pid_t bus = 0;
 void StartOwnBus() {
     const char* given = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (given && *given) return;
-    int pipe[2];
-    if (pipe2(pipe, O_CLOEXEC) != 0) return;
-    const std::string fd = std::to_string(pipe[1]);
-    const pid_t child = fork();
-    if (child < 0) {
-        close(pipe[0]);
-        close(pipe[1]);
-        return;
-    }
-    if (child == 0) {
-        fcntl(pipe[1], F_SETFD, 0);
-        const int null = open("/dev/null", O_RDWR);
-        if (null >= 0) {
-            dup2(null, STDIN_FILENO);
-            dup2(null, STDOUT_FILENO);
-            dup2(null, STDERR_FILENO);
-        }
-        execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile",
-               ("--print-address=" + fd).c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipe[1]);
-    std::string address;
-    char c;
-    while (read(pipe[0], &c, 1) == 1 && c != '\n') address += c;
-    close(pipe[0]);
-    if (address.empty()) {
-        waitpid(child, nullptr, 0);
-        return;
-    }
-    bus = child;
-    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    const std::string address = StartTelling(
+        [](const std::string& fd) {
+            execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nopidfile",
+                   ("--print-address=" + fd).c_str(), static_cast<char*>(nullptr));
+        },
+        &bus);
+    if (!address.empty()) setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
 }
 
 }  // namespace
@@ -64,41 +81,17 @@ bool DisplayGiven() {
 }
 
 bool StartOwnDisplay(std::string* why) {
-    int pipe[2];
-    if (pipe2(pipe, O_CLOEXEC) != 0) {
-        *why = "no pipe for the display's number";
-        return false;
-    }
-    const std::string fd = std::to_string(pipe[1]);
-    const pid_t child = fork();
-    if (child < 0) {
-        *why = "could not start Xvfb";
-        return false;
-    }
-    if (child == 0) {
-        fcntl(pipe[1], F_SETFD, 0);  // the one descriptor the server keeps
-        const int null = open("/dev/null", O_RDWR);
-        if (null >= 0) {
-            dup2(null, STDIN_FILENO);
-            dup2(null, STDOUT_FILENO);
-            dup2(null, STDERR_FILENO);
-        }
-        // The size of a common desktop: the window is centred on it as on a user's.
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipe[1]);
-    std::string number;
-    char c;
-    while (read(pipe[0], &c, 1) == 1 && c != '\n') number += c;
-    close(pipe[0]);
+    const std::string number = StartTelling(
+        [](const std::string& fd) {
+            // The size of a common desktop: the window is centred on it as on a user's.
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+        },
+        &server);
     if (number.empty()) {
-        waitpid(child, nullptr, 0);
         *why = "Xvfb could not be started (is the xvfb package installed?)";
         return false;
     }
-    server = child;
     setenv("DISPLAY", (":" + number).c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     // Nobody reads the accessibility of a private display.
@@ -108,15 +101,8 @@ bool StartOwnDisplay(std::string* why) {
 }
 
 void EndOwnDisplay() {
-    if (bus > 0) {
-        kill(bus, SIGTERM);
-        waitpid(bus, nullptr, 0);
-        bus = 0;
-    }
-    if (server <= 0) return;
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
-    server = 0;
+    End(&bus);
+    End(&server);
 }
 
 }  // namespace vantelo
