@@ -5,10 +5,11 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <sstream>
 #include <vector>
 
 #include "app/main_window_description.h"
+#include "checker/own_display.h"
+#include "platform/process_list.h"
 #include "web/browser_view.h"
 #include "window/controls.h"
 #include "window/live_window.h"
@@ -70,25 +71,10 @@ void UseFolderOfTheRun() {
     g_setenv("XDG_CACHE_HOME", (RunFolder() + "/cache").c_str(), TRUE);
 }
 
-// This process's children other than its own display: the engine's processes.
+// This process's children other than its own display and bus: the engine's processes.
 int EngineProcesses() {
     int n = 0;
-    const std::string self = std::to_string(getpid());
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        gchar* stat = nullptr;
-        if (!g_file_get_contents((entry.path() / "stat").c_str(), &stat, nullptr, nullptr)) continue;
-        const std::string text = stat;
-        g_free(stat);
-        const std::size_t open = text.find('('), close = text.rfind(')');
-        if (open == std::string::npos || close == std::string::npos) continue;
-        const std::string command = text.substr(open + 1, close - open - 1);
-        std::istringstream fields(text.substr(close + 1));
-        std::string state, parent;
-        fields >> state >> parent;
-        n += parent == self && command != "Xvfb" && state != "Z";
-    }
+    for (const ProcessEntry& p : ListProcesses()) n += p.parent == getpid() && !OfOwnDisplay(p.pid) && p.state != 'Z';
     return n;
 }
 

@@ -100,6 +100,8 @@ bool StartOwnDisplay(std::string* why) {
     return true;
 }
 
+bool OfOwnDisplay(pid_t pid) { return pid > 0 && (pid == server || pid == bus); }
+
 void EndOwnDisplay() {
     End(&bus);
     End(&server);

@@ -390,7 +390,7 @@ bool Has(const std::vector<std::string>& environment, const std::string& name) {
 // environment, however it was started (a bus is a daemon of its own).
 std::vector<pid_t> ProcessesMarked(const std::string& command, const std::string& mark) {
     std::vector<pid_t> found;
-    for (const ProcessEntry& p : AllProcesses()) {
+    for (const ProcessEntry& p : ListProcesses()) {
         if (p.name != command) continue;
         const std::vector<std::string> environment = EnvironmentOf(p.pid);
         if (std::count(environment.begin(), environment.end(), mark)) found.push_back(p.pid);

@@ -31,7 +31,7 @@ namespace {
 // The processes of a process group that are running or ready to run.
 int RunningInGroup(pid_t group) {
     int n = 0;
-    for (const ProcessEntry& p : AllProcesses()) n += p.group == group && p.state == 'R';
+    for (const ProcessEntry& p : ListProcesses()) n += p.group == group && p.state == 'R';
     return n;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The machine's processes as /proc lists them, for tests that look for the
-// engine's processes, a load's workers or what a program started.
+// The processes a test looks for among the machine's (platform/process_list.h):
+// the engine's processes it started.
 #include <sys/types.h>
 
 #include <set>
@@ -8,18 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/process_list.h"
+
 namespace vantelo::test {
-
-struct ProcessEntry {
-    pid_t pid = 0;
-    pid_t parent = 0;
-    pid_t group = 0;
-    char state = 0;    // R running or ready, S sleeping, ...
-    std::string name;  // the command's name, 15 bytes at most
-};
-
-// Every process there is now; one that ends while read is left out.
-std::vector<ProcessEntry> AllProcesses();
 
 // The processes that descend from `ancestor` (however many in between, a
 // sandbox for one) whose name begins with `namePrefix`.

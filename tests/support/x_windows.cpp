@@ -3,44 +3,49 @@
 #include <X11/Xatom.h>
 
 #include <thread>
+#include <vector>
 
 namespace vantelo::test {
 
-Window TopLevelTitled(Display* x, const std::string& title) {
+namespace {
+
+// A property of the root window that lists windows (_NET_CLIENT_LIST,
+// _NET_ACTIVE_WINDOW); empty where the window manager has not set it.
+std::vector<Window> RootWindows(Display* x, const char* property) {
     Atom type;
     int format;
-    unsigned long n, after;
+    unsigned long n = 0, after;
     unsigned char* data = nullptr;
-    Window found = 0;
-    if (XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_CLIENT_LIST", False), 0, 1024, False,
-                           XA_WINDOW, &type, &format, &n, &after, &data) == Success && data) {
-        auto* windows = reinterpret_cast<Window*>(data);
-        for (unsigned long i = 0; i < n && !found; ++i) {
-            unsigned char* name = nullptr;
-            unsigned long length;
-            if (XGetWindowProperty(x, windows[i], XInternAtom(x, "_NET_WM_NAME", False), 0, 256, False,
-                                   XInternAtom(x, "UTF8_STRING", False), &type, &format, &length, &after,
-                                   &name) == Success && name) {
-                if (title == reinterpret_cast<char*>(name)) found = windows[i];
-                XFree(name);
-            }
-        }
-    }
+    std::vector<Window> windows;
+    if (XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, property, False), 0, 1024, False, XA_WINDOW,
+                           &type, &format, &n, &after, &data) == Success && data)
+        windows.assign(reinterpret_cast<Window*>(data), reinterpret_cast<Window*>(data) + n);
     if (data) XFree(data);
-    return found;
+    return windows;
+}
+
+}  // namespace
+
+Window TopLevelTitled(Display* x, const std::string& title) {
+    for (Window window : RootWindows(x, "_NET_CLIENT_LIST")) {
+        Atom type;
+        int format;
+        unsigned long length, after;
+        unsigned char* name = nullptr;
+        bool same = false;
+        if (XGetWindowProperty(x, window, XInternAtom(x, "_NET_WM_NAME", False), 0, 256, False,
+                               XInternAtom(x, "UTF8_STRING", False), &type, &format, &length, &after, &name) ==
+                Success && name)
+            same = title == reinterpret_cast<char*>(name);
+        if (name) XFree(name);
+        if (same) return window;
+    }
+    return 0;
 }
 
 Window ActiveWindow(Display* x) {
-    Atom type;
-    int format;
-    unsigned long n, after;
-    unsigned char* data = nullptr;
-    Window active = 0;
-    if (XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, "_NET_ACTIVE_WINDOW", False), 0, 1, False,
-                           XA_WINDOW, &type, &format, &n, &after, &data) == Success && data && n == 1)
-        active = *reinterpret_cast<Window*>(data);
-    if (data) XFree(data);
-    return active;
+    const std::vector<Window> active = RootWindows(x, "_NET_ACTIVE_WINDOW");
+    return active.size() == 1 ? active.front() : 0;
 }
 
 bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
