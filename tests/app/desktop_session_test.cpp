@@ -413,8 +413,13 @@ TEST_P(ProgramsItStarts, GetTheUsersEnvironment) {
     ContentServer server;
     server.PutSampleContent();
     server.Put("/film.bin", std::string(5000, 'f'));
-    server.Put("/index.html", "<html><head><title>Home</title></head><body style='margin:0'><a href='/film.bin' "
-                              "download='film.bin' style='position:fixed;inset:0;display:block'>get</a></body></html>");
+    // The page asks for /shown once it has painted its link: a click before
+    // that finds no link and starts no download.
+    server.Put("/index.html", "<html><head><title>Home</title></head><body style='margin:0' onload='"
+                              "requestAnimationFrame(()=>requestAnimationFrame(()=>fetch(\"/shown\")))'>"
+                              "<a href='/film.bin' download='film.bin' "
+                              "style='position:fixed;inset:0;display:block'>get</a></body></html>");
+    server.Put("/shown", "");
     server.Start();
     const std::string downloads = std::string(std::getenv("HOME")) + "/Downloads";
     fs::create_directories(downloads);
@@ -452,11 +457,16 @@ TEST_P(ProgramsItStarts, GetTheUsersEnvironment) {
         }
 
     // The page's download saved, and its folder opened from the download window.
+    ASSERT_TRUE(PumpUntil([&] {
+        const std::vector<std::string> requests = server.Requests();
+        return std::any_of(requests.begin(), requests.end(),
+                           [](const std::string& r) { return r.starts_with("GET /shown "); });
+    }, std::chrono::seconds(20))) << "the page never painted its link\n" << program.Errors();
     int left = 0, top = 0;
     Window child;
     XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &left, &top, &child);
     ClickAt(left + 200, top + 150);
-    ASSERT_TRUE(WaitUntilActive(x, "保存文件")) << "no file chooser took the focus";
+    ASSERT_TRUE(WaitUntilActive(x, "保存文件")) << "no file chooser took the focus\n" << program.Errors();
     PressKey(GDK_KEY_Return);  // the chooser's default: save
     ASSERT_TRUE(PumpUntil([&] { return fs::exists(downloads + "/film.bin"); }));
     ASSERT_TRUE(WaitUntilActive(x, "下载"));
