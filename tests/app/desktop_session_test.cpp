@@ -457,11 +457,8 @@ TEST_P(ProgramsItStarts, GetTheUsersEnvironment) {
         }
 
     // The page's download saved, and its folder opened from the download window.
-    ASSERT_TRUE(PumpUntil([&] {
-        const std::vector<std::string> requests = server.Requests();
-        return std::any_of(requests.begin(), requests.end(),
-                           [](const std::string& r) { return r.starts_with("GET /shown "); });
-    }, std::chrono::seconds(20))) << "the page never painted its link\n" << program.Errors();
+    ASSERT_TRUE(PumpUntil([&] { return server.Count("GET /shown ") > 0; }, std::chrono::seconds(20)))
+        << "the page never painted its link\n" << program.Errors();
     int left = 0, top = 0;
     Window child;
     XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &left, &top, &child);

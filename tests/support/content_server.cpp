@@ -95,6 +95,12 @@ std::vector<std::string> ContentServer::Requests() const {
     return lines;
 }
 
+int ContentServer::Count(const std::string& start) const {
+    int n = 0;
+    for (const std::string& line : Requests()) n += line.starts_with(start);
+    return n;
+}
+
 bool ContentServer::WaitForRequests(std::size_t count, int timeoutMs) const {
     for (int waited = 0; waited < timeoutMs; waited += 10) {
         if (Requests().size() >= count) return true;

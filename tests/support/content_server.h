@@ -25,6 +25,8 @@ public:
     std::string Base() const;  // "http://127.0.0.1[:port]"
     // The request lines answered so far, "GET /eyy/1.txt HTTP/1.0" each.
     std::vector<std::string> Requests() const;
+    // How many of them begin with `start` ("GET /shown " for that path alone).
+    int Count(const std::string& start) const;
     // Waits until at least `count` requests were logged.
     bool WaitForRequests(std::size_t count, int timeoutMs = 10000) const;
 

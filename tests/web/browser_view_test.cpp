@@ -61,9 +61,7 @@ protected:
     Control& Box() { return *FindControl("超文本浏览框1"); }
     void Write(const std::string& address) { WriteAddress(Box(), Text(address.data(), address.size())); }
     int Requests(const std::string& line) {
-        int n = 0;
-        for (const auto& r : server.Requests()) n += r.starts_with(line + " ");
-        return n;
+        return server.Count(line + " ");
     }
 };
 

@@ -60,9 +60,7 @@ protected:
     }
     void Write(const std::string& address) { WriteBoxAddress(address); }
     int Requests(const std::string& line) {
-        int n = 0;
-        for (const auto& r : server.Requests()) n += r.starts_with(line + " ");
-        return n;
+        return server.Count(line + " ");
     }
     std::string PageText() { return RunScript(BoxView(), "document.body.innerText"); }
     // https on port 8443 with a self-signed certificate for 127.0.0.1.

@@ -100,11 +100,7 @@ protected:
     // the view knows the link under it); what the page saw so far put aside.
     void HoverOverLink() {
         MoveTo(PointOf(BoxView(), "link"));
-        PumpUntil([&] {
-            for (const std::string& r : server.Requests())
-                if (r.starts_with("GET /ev/over-link ")) return true;
-            return false;
-        });
+        PumpUntil([&] { return server.Count("GET /ev/over-link ") > 0; });
         PumpFor(std::chrono::milliseconds(100));
         PageSaw();
     }

@@ -45,9 +45,7 @@ protected:
     }
     void Write(const std::string& address) { WriteBoxAddress(address); }
     int Requests(const std::string& start) {
-        int n = 0;
-        for (const auto& r : server.Requests()) n += r.starts_with(start);
-        return n;
+        return server.Count(start);
     }
     // /private/ asks for a password: alice, secret.
     static std::string Protected() {

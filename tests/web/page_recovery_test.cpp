@@ -91,9 +91,7 @@ protected:
         ASSERT_TRUE(LoadLauncherShowing("Home"));
     }
     int HomeRequests() {
-        int n = 0;
-        for (const auto& r : server.Requests()) n += r.starts_with("GET / ");
-        return n;
+        return server.Count("GET / ");
     }
     std::string PageText() { return RunScript(BoxView(), "document.body.innerText"); }
 };

@@ -267,10 +267,7 @@ TEST_P(ContextMenuWindows, OpenExactlyOneWindowWithThePage) {
     GtkWidget* item = MenuItemLabelled(ShownMenu(), opening.item, &seen);
     ASSERT_TRUE(item) << "menu: " << seen;
     const std::string asked = std::string("GET ") + opening.path + " ";
-    const auto askedCount = [&] {
-        const std::vector<std::string> requests = server.Requests();
-        return std::count_if(requests.begin(), requests.end(), [&](const std::string& r) { return r.rfind(asked, 0) == 0; });
-    };
+    const auto askedCount = [&] { return server.Count(asked); };
     const auto askedBefore = askedCount();  // the box's video asks for its source itself
     ClickWidget(item);
 
