@@ -19,7 +19,8 @@ std::vector<std::pair<std::string, std::optional<std::string>>>& Changed() {
     return changed;
 }
 
-bool Set(const char* name) {
+// Whether the user's environment names a value for `name` (an empty one names none).
+bool Given(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
 }
@@ -61,13 +62,13 @@ void GiveUserEnvironment(GAppLaunchContext* context) {
 }
 
 void ReachSessionBusBeforeChanges() {
-    if (Set("DBUS_SESSION_BUS_ADDRESS")) {
+    if (Given("DBUS_SESSION_BUS_ADDRESS")) {
         if (!Unreachable(std::getenv("DBUS_SESSION_BUS_ADDRESS"))) return;
         // As if there were none.
         Remember("DBUS_SESSION_BUS_ADDRESS");
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
-    if (!Set("DISPLAY")) return;  // no X: nothing is started for it
+    if (!Given("DISPLAY")) return;  // no X: nothing is started for it
     GError* error = nullptr;
     GCharsRef address(g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error));
     // No bus to be had: the others find none either, and go without.

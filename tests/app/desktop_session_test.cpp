@@ -136,15 +136,11 @@ void PressEscOn(Display* x, int pointerX, int pointerY) {
 
 // The five caption files asked for, each once.
 bool CaptionsFetched(const ContentServer& server) {
-    for (int wait = 0; wait < 1000; ++wait) {
+    return PollUntil([&] {
         int found = 0;
-        for (const auto& line : server.Requests())
-            for (int n = 1; n <= 5; ++n)
-                if (line == "GET /eyy/" + std::to_string(n) + ".txt HTTP/1.0") ++found;
-        if (found == 5) return true;
-        usleep(20'000);
-    }
-    return false;
+        for (int n = 1; n <= 5; ++n) found += server.Count("GET /eyy/" + std::to_string(n) + ".txt HTTP/1.0");
+        return found == 5;
+    });
 }
 
 // How many pixels of a picture have this colour, give or take a little.
@@ -182,11 +178,7 @@ std::string ClientOf(const WaylandCompositor& weston) {
 // and active.
 bool WaitForKeyboardFocus(const WaylandCompositor& weston, const std::string& client) {
     const std::regex enter("client " + client + R"( ev wl_keyboard@[0-9]+\.enter\()");
-    for (int wait = 0; wait < 1000; ++wait) {
-        if (std::regex_search(weston.Log(), enter)) return true;
-        usleep(20'000);
-    }
-    return false;
+    return PollUntil([&] { return std::regex_search(weston.Log(), enter); });
 }
 
 // Wayland sessions that also run X programs. mutter, GNOME's, tells the frame
@@ -262,10 +254,10 @@ TEST_P(XwaylandSession, TheWindowIsAnXWindowCentredWhereAskedAndEscEndsItWithZer
         const auto centred = [&] {
             return std::abs(left + a.width / 2 - 1024 / 2) <= 40 && std::abs(top + a.height / 2 - 768 / 2) <= 40;
         };
-        for (int wait = 0; wait < 250 && !centred(); ++wait) {
-            usleep(20'000);
+        PollUntil([&] {
             XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &left, &top, &child);
-        }
+            return centred();
+        }, std::chrono::seconds(5));
         EXPECT_TRUE(centred()) << "client area at " << left << ", " << top << "\n" << program.Errors() << [&] {
             std::istringstream lines(compositor.Log());
             std::string out;
@@ -373,18 +365,6 @@ TEST(DesktopSession, TheDefaultBrowserChoosesItsOwnDisplay) {
     XCloseDisplay(x);
 }
 
-// A process's environment, NAME=value each; empty once it has gone.
-std::vector<std::string> EnvironmentOf(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
-    std::vector<std::string> entries;
-    for (std::string entry; std::getline(in, entry, '\0');) entries.push_back(entry);
-    return entries;
-}
-bool Has(const std::vector<std::string>& environment, const std::string& name) {
-    return std::any_of(environment.begin(), environment.end(),
-                       [&](const std::string& e) { return e.compare(0, name.size() + 1, name + "=") == 0; });
-}
-
 // The processes of a command name (as /proc shows it, 15 bytes at most) whose
 // environment holds `mark`: whatever descends from the program through its
 // environment, however it was started (a bus is a daemon of its own).
@@ -437,23 +417,23 @@ TEST_P(ProgramsItStarts, GetTheUsersEnvironment) {
 
     // The buses, started as the window opened.
     std::vector<pid_t> buses, accessibility, network;
-    for (int wait = 0; wait < 500 && (buses.empty() || accessibility.empty() || network.empty()); ++wait) {
+    PollUntil([&] {
         buses = ProcessesMarked("dbus-daemon", mark);
         accessibility = ProcessesMarked("at-spi-bus-laun", mark);
         network = ProcessesMarked("WebKitNetworkPr", mark);
-        usleep(20'000);
-    }
+        return !buses.empty() && !accessibility.empty() && !network.empty();
+    }, std::chrono::seconds(10));
     ASSERT_FALSE(buses.empty()) << "no session bus was started";
     ASSERT_FALSE(accessibility.empty()) << "no accessibility bus was started";
     // The engine's processes do run with the launcher's settings.
     ASSERT_FALSE(network.empty());
-    EXPECT_TRUE(Has(EnvironmentOf(network.front()), "GDK_BACKEND"));
-    EXPECT_TRUE(Has(EnvironmentOf(network.front()), "WEBKIT_DISABLE_DMABUF_RENDERER"))
+    EXPECT_TRUE(VariableIn(EnvironmentOf(network.front()), "GDK_BACKEND").has_value());
+    EXPECT_TRUE(VariableIn(EnvironmentOf(network.front()), "WEBKIT_DISABLE_DMABUF_RENDERER").has_value())
         << "this machine has a GPU render node: the renderer setting is not made here";
     for (const char* command : {"dbus-daemon", "at-spi-bus-laun", "at-spi2-registr"})
         for (pid_t pid : ProcessesMarked(command, mark)) {
-            EXPECT_FALSE(Has(EnvironmentOf(pid), "GDK_BACKEND")) << command;
-            EXPECT_FALSE(Has(EnvironmentOf(pid), "WEBKIT_DISABLE_DMABUF_RENDERER")) << command;
+            EXPECT_FALSE(VariableIn(EnvironmentOf(pid), "GDK_BACKEND").has_value()) << command;
+            EXPECT_FALSE(VariableIn(EnvironmentOf(pid), "WEBKIT_DISABLE_DMABUF_RENDERER").has_value()) << command;
         }
 
     // The page's download saved, and its folder opened from the download window.
@@ -499,10 +479,9 @@ TEST_P(StaleSessionBus, CountsAsNone) {
     ASSERT_NE(w, 0u) << program.Errors();
     ASSERT_TRUE(CaptionsFetched(server));
     // A page process runs, and stays.
-    bool page = false;
-    for (int wait = 0; wait < 250 && !page; ++wait, usleep(20'000))
-        page = !DescendantsNamed(program.pid(), "WebKitWebProces").empty();
-    EXPECT_TRUE(page) << program.Errors();
+    EXPECT_TRUE(PollUntil([&] { return !DescendantsNamed(program.pid(), "WebKitWebProces").empty(); },
+                          std::chrono::seconds(5)))
+        << program.Errors();
     EXPECT_TRUE(program.Running()) << program.Errors();
     int left = 0, top = 0;
     Window child;
@@ -574,10 +553,7 @@ TEST(DesktopSession, TheWindowsClassAndItsStartupNotificationNameTheDesktopEntry
     if (leader) XFree(leader);
     EXPECT_EQ(windowStartupId, startupId);
     std::vector<std::string> messages;
-    for (int i = 0; i < 250 && messages.empty(); ++i) {
-        messages = StartupMessages(x);
-        if (messages.empty()) usleep(20'000);
-    }
+    PollUntil([&] { return !(messages = StartupMessages(x)).empty(); }, std::chrono::seconds(5));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("remove:", 0), 0u) << messages[0];
     EXPECT_NE(messages[0].find("ID=\"" + startupId + "\""), std::string::npos) << messages[0];

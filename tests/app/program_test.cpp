@@ -186,12 +186,7 @@ TEST_F(TheProgram, WithoutADisplayWritesTheFatalTextAndEndsWith255) {
 }
 
 bool Logged(const ContentServer& server, const std::string& line) {
-    for (int i = 0; i < 1000; ++i) {
-        for (const auto& r : server.Requests())
-            if (r == line) return true;
-        usleep(20'000);
-    }
-    return false;
+    return PollUntil([&] { return server.Count(line) > 0; });
 }
 
 // Whether the engine's cookie store on disk, in the launcher's data folder,

@@ -82,11 +82,6 @@ int InputTaken::keys() const {
     return keys_;
 }
 
-int InputTaken::total() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return buttons_ + keys_;
-}
-
 int InputTaken::duringFetch() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return duringFetch_;

@@ -25,7 +25,6 @@ public:
     // after keys made later.
     int buttons() const;
     int keys() const;
-    int total() const;
     int duringFetch() const;
     // Blocks the calling thread (not the one that runs the loop) until at
     // least `buttons` and `keys` were taken, or `limit` has passed; whether

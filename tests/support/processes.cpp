@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <fstream>
+
 namespace vantelo::test {
 
 std::set<pid_t> DescendantsNamed(pid_t ancestor, std::string_view namePrefix) {
@@ -20,5 +22,18 @@ std::set<pid_t> DescendantsNamed(pid_t ancestor, std::string_view namePrefix) {
 }
 
 std::set<pid_t> OurPageProcesses() { return DescendantsNamed(getpid(), "WebKitWebProces"); }
+
+std::vector<std::string> EnvironmentOf(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/environ", std::ios::binary);
+    std::vector<std::string> entries;
+    for (std::string entry; std::getline(in, entry, '\0');) entries.push_back(entry);
+    return entries;
+}
+
+std::optional<std::string> VariableIn(const std::vector<std::string>& environment, const std::string& name) {
+    for (const std::string& entry : environment)
+        if (entry.compare(0, name.size() + 1, name + "=") == 0) return entry.substr(name.size() + 1);
+    return std::nullopt;
+}
 
 }  // namespace vantelo::test

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tests/support/desktop.h"
+#include "tests/support/processes.h"
 
 namespace vantelo::test {
 namespace fs = std::filesystem;
@@ -55,9 +56,7 @@ std::vector<std::string> Records(const std::string& path) {
 std::vector<std::string> RecordingHandler::Received() const { return Records(log_); }
 
 std::optional<std::string> RecordingHandler::VariableSeen(const std::string& name) const {
-    for (const std::string& entry : Records(environmentLog_))
-        if (entry.compare(0, name.size() + 1, name + "=") == 0) return entry.substr(name.size() + 1);
-    return std::nullopt;
+    return VariableIn(Records(environmentLog_), name);
 }
 
 bool RecordingHandler::WaitFor(std::size_t count, int milliseconds) const {
