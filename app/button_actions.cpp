@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/main_window_controls.h"
 #include "app/window_fetch.h"
 #include "partner_forum_address.h"
 #include "platform/open_url_externally.h"
@@ -9,8 +10,8 @@
 #include "remote/content_addresses.h"
 #include "web/browser_view.h"
 #include "window/controls.h"
-#include "window/event_hold.h"
-#include "window/live_window.h"
+#include "window/main_window.h"
+#include "window/shell.h"
 
 namespace vantelo {
 
@@ -20,8 +21,8 @@ namespace {
 
 // The browser is started from MainWindow, whose click asked for it.
 GtkWindow* HandOverParent() {
-    LiveWindow* live = CurrentWindow();
-    return live && live->window ? GTK_WINDOW(live->window) : nullptr;
+    const MainWindow* window = CurrentWindow();
+    return window && window->window() ? GTK_WINDOW(window->window()) : nullptr;
 }
 
 constexpr Handler kLinkHandlers[] = {OnLinkButtonClicked<1>, OnLinkButtonClicked<2>, OnLinkButtonClicked<3>,
@@ -32,7 +33,7 @@ constexpr Handler kLinkHandlers[] = {OnLinkButtonClicked<1>, OnLinkButtonClicked
 void LinkButtonClicked(int n) {
     const std::string file = AddressFileAddress(n);
     FetchResult result = FetchFile(file);
-    Control* box = FindControl("超文本浏览框1");
+    Control* box = LoadedControls().browserBox;
     if (!box) return;
     if (FailedForTheNetwork(result.failure)) {
         // Not a blank page: the box says what could not be had, and why, and

@@ -1,6 +1,7 @@
 #include "app/main_window_description.h"
 
 #include "app/button_actions.h"
+#include "app/main_window_controls.h"
 #include "app/startup_captions.h"
 #include "remote/content_addresses.h"
 
@@ -24,7 +25,7 @@ ControlRecord MakeLabel(const char* name, int left, int top, int width, int heig
 }
 
 ControlRecord MakeBrowserBox() {
-    ControlRecord r{ControlKind::HtmlViewer, "超文本浏览框1", -14, -1, 773, 385};
+    ControlRecord r{ControlKind::HtmlViewer, kBrowserBoxName, -14, -1, 773, 385};
     r.tabStop = true;
     r.viewer = HtmlViewerSettings{2, false, false, ContentBaseAddress()};
     return r;
@@ -34,16 +35,16 @@ ControlRecord MakeBrowserBox() {
 
 const WindowDescription& MainWindowDescription() {
     static const ControlRecord controls[] = {
-        MakeButton("按钮7", 648, 411, 88, 40, "Pemrik专版", OnEditionClicked),
-        MakeLabel("标签2", 0, 384, 192, 24, "每晚12点软件按钮+网站同步更新"),
+        MakeButton(kEditionButtonName, 648, 411, 88, 40, "Pemrik专版", OnEditionClicked),
+        MakeLabel(kLabelNames[1], 0, 384, 192, 24, "每晚12点软件按钮+网站同步更新"),
         MakeBrowserBox(),
-        MakeButton("按钮6", 544, 412, 80, 32, "查看更多资源", OnMoreResourcesClicked),
-        MakeButton("按钮5", 425, 411, 95, 32, "Vantelo", OnLinkButtonClicked<5>),
-        MakeLabel("标签1", 2, 414, 62, 24, "26号更新："),
-        MakeButton("按钮4", 335, 411, 81, 32, "Vantelo", OnLinkButtonClicked<4>),
-        MakeButton("按钮3", 247, 411, 81, 32, "Vantelo", OnLinkButtonClicked<3>),
-        MakeButton("按钮2", 160, 411, 80, 32, "Vantelo", OnLinkButtonClicked<2>),
-        MakeButton("按钮1", 72, 412, 80, 32, "Vantelo", OnLinkButtonClicked<1>),
+        MakeButton(kMoreResourcesButtonName, 544, 412, 80, 32, "查看更多资源", OnMoreResourcesClicked),
+        MakeButton(kLinkButtonNames[4], 425, 411, 95, 32, "Vantelo", OnLinkButtonClicked<5>),
+        MakeLabel(kLabelNames[0], 2, 414, 62, 24, "26号更新："),
+        MakeButton(kLinkButtonNames[3], 335, 411, 81, 32, "Vantelo", OnLinkButtonClicked<4>),
+        MakeButton(kLinkButtonNames[2], 247, 411, 81, 32, "Vantelo", OnLinkButtonClicked<3>),
+        MakeButton(kLinkButtonNames[1], 160, 411, 80, 32, "Vantelo", OnLinkButtonClicked<2>),
+        MakeButton(kLinkButtonNames[0], 72, 412, 80, 32, "Vantelo", OnLinkButtonClicked<1>),
     };
     static const WindowDescription description{
         WindowRecord{

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main_window_controls.h"
 #include "app/window_fetch.h"
 #include "base/fetch_in_progress.h"
 #include "base/startup_trace.h"
@@ -13,13 +14,11 @@
 #include "remote/content_addresses.h"
 #include "web/browser_view.h"
 #include "window/controls.h"
-#include "window/live_window.h"
 #include "window/shell.h"
 
 namespace vantelo {
 namespace {
 
-const char* const kButtons[] = {"按钮1", "按钮2", "按钮3", "按钮4", "按钮5"};
 #ifdef VANTELO_STARTUP_TRACE
 const char* const kFetched[] = {"caption-1", "caption-2", "caption-3", "caption-4", "caption-5"};
 #endif
@@ -43,12 +42,13 @@ void FetchCaptions(const std::vector<int>& buttons, std::optional<std::chrono::s
     for (int n : buttons) addresses.push_back(CaptionFileAddress(n));
     std::vector<FetchResult> results = FetchFiles(std::move(addresses), cutAt);
     std::vector<int> missing;
+    const MainWindowControls controls = LoadedControls();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const bool failed = FailedForTheNetwork(results[i].failure);
         if (failed) missing.push_back(buttons[i]);
         Text text = BytesToText(results[i].body);
         results[i].body.Release();
-        if (Control* button = FindControl(kButtons[buttons[i] - 1]); button && (writeFailures || !failed))
+        if (Control* button = controls.linkButtons[buttons[i] - 1]; button && (writeFailures || !failed))
             WriteCaption(*button, text);
         text.Release();
 #ifdef VANTELO_STARTUP_TRACE
@@ -87,7 +87,7 @@ void OnMainWindowCreated() {
     FetchCaptions({1, 2, 3, 4, 5}, StartUpFetchesEndBy(), true);
     // Captions the network kept away are asked for again when the home page
     // loads and when the network comes back.
-    if (Control* box = FindControl("超文本浏览框1"); box && box->browser)
+    if (Control* box = LoadedControls().browserBox; box && box->browser)
         box->browser->WhenLoaded([](const std::string& address) {
             if (IsHomePage(address)) AskAgainForMissingCaptions();
         });

@@ -13,7 +13,7 @@
 //   the order turned each run.
 // usage: launcher_bench click RUNS
 //   A LinkButton click, from the key event to the new page's load event: Space on
-//   按钮1, whose address file (on 127.0.0.1:80) names a page that sets its title
+//   LinkButton 1, whose address file (on 127.0.0.1:80) names a page that sets its title
 //   in its load handler; the title's change is seen in this process.
 #include <curl/curl.h>
 #include <webkit2/webkit2.h>
@@ -27,13 +27,14 @@
 #include <string>
 #include <vector>
 
+#include "app/main_window_controls.h"
 #include "app/main_window_description.h"
 #include "remote/fetch_options.h"
 #include "remote/http_read_file.h"
 #include "tests/support/desktop.h"
 #include "web/browser_view.h"
 #include "window/controls.h"
-#include "window/live_window.h"
+#include "window/main_window.h"
 #include "window/shell.h"
 
 using namespace vantelo;
@@ -206,16 +207,17 @@ int Click(int runs) {
     StartShell();
     if (!DisplayAvailable()) return 3;
     LoadWindow(MainWindowDescription());
-    WaitUntilSettled(CurrentWindow()->window);
-    Control* box = FindControl("超文本浏览框1");
-    if (!box || !box->browser) return 4;
+    WaitUntilSettled(CurrentWindow()->window());
+    const MainWindowControls controls = LoadedControls();
+    Control* box = controls.browserBox;
+    if (!box || !box->browser || !controls.linkButtons[0]) return 4;
     TitleWatch watch;
     g_signal_connect(box->browser->widget(), "notify::title", G_CALLBACK(OnTitle), &watch);
     PumpFor(std::chrono::seconds(1));
 
     std::vector<double> click;
     for (int i = 0; i < runs * 3; ++i) {
-        gtk_widget_grab_focus(FindControl("按钮1")->widget);
+        gtk_widget_grab_focus(controls.linkButtons[0]->widget);
         PumpFor(std::chrono::milliseconds(100));
         const int before = watch.changes;
         const auto t0 = Clock::now();
@@ -230,7 +232,7 @@ int Click(int runs) {
         PumpFor(std::chrono::milliseconds(200));
     }
     Report("click_to_load", click, "ms");
-    gtk_window_close(GTK_WINDOW(CurrentWindow()->window));
+    gtk_window_close(GTK_WINDOW(CurrentWindow()->window()));
     RunMessageLoop();
     return 0;
 }

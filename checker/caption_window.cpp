@@ -7,18 +7,17 @@
 #include <filesystem>
 #include <vector>
 
+#include "app/main_window_controls.h"
 #include "app/main_window_description.h"
 #include "checker/own_display.h"
 #include "platform/process_list.h"
 #include "web/browser_view.h"
 #include "window/controls.h"
-#include "window/live_window.h"
+#include "window/main_window.h"
 #include "window/shell.h"
 
 namespace vantelo {
 namespace {
-
-const char* const kButtons[] = {"按钮1", "按钮2", "按钮3", "按钮4", "按钮5"};
 
 std::array<std::string, 5>& Captions() {
     static std::array<std::string, 5> captions;
@@ -27,8 +26,9 @@ std::array<std::string, 5>& Captions() {
 
 // The window-created handler: the captions as the launcher writes them.
 void WriteCaptions() {
-    for (int n = 0; n < 5; ++n) {
-        if (Control* button = FindControl(kButtons[n]))
+    const MainWindowControls controls = LoadedControls();
+    for (std::size_t n = 0; n < controls.linkButtons.size(); ++n) {
+        if (Control* button = controls.linkButtons[n])
             WriteCaption(*button, Text(Captions()[n].data(), Captions()[n].size()));
     }
 }
@@ -107,11 +107,14 @@ void Settle() {
 }  // namespace
 
 bool ShowCaptionWindow(const std::array<std::string, 5>& captions, const std::string& home,
-                       std::optional<double> textScale) {
+                       std::optional<double> textScale, std::string* why) {
     Captions() = captions;
     UseFolderOfTheRun();
     StartShell();
-    if (!DisplayAvailable()) return false;
+    if (!DisplayAvailable()) {
+        *why = "the window could not be shown on the display";
+        return false;
+    }
     if (textScale) {
         // As a desktop with large text sets it: the font resolution, in 1/1024 dots an inch.
         g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", static_cast<int>(96.0 * 1024 * *textScale + 0.5),
@@ -119,18 +122,28 @@ bool ShowCaptionWindow(const std::array<std::string, 5>& captions, const std::st
     }
     bool loaded = home.empty();
     LoadWindow(CheckDescription(home));
-    LiveWindow* live = CurrentWindow();
-    if (!live || !live->window) return false;
-    if (Control* box = FindControl("超文本浏览框1"); box && box->browser)
+    const MainWindow* window = CurrentWindow();
+    if (!window || !window->window()) {
+        *why = "the window could not be shown on the display";
+        return false;
+    }
+    // A control the check reads that the launcher's window no longer has
+    // would leave its captions unmeasured: the check cannot be made.
+    const MainWindowControls controls = ControlsOf(*window);
+    if (const std::vector<std::string> missing = controls.MissingLinks(!home.empty()); !missing.empty()) {
+        *why = "the launcher's window has no control named " + missing.front();
+        return false;
+    }
+    if (Control* box = controls.browserBox; box && box->browser)
         box->browser->WhenLoaded([&loaded](const std::string&) { loaded = true; });
-    RunUntil([&] { return gtk_widget_get_mapped(live->window) && loaded; }, 20 * G_USEC_PER_SEC);
+    RunUntil([&] { return gtk_widget_get_mapped(window->window()) && loaded; }, 20 * G_USEC_PER_SEC);
     Settle();
-    if (Control* box = FindControl("超文本浏览框1"); box && box->browser) box->browser->WhenLoaded(nullptr);
+    if (Control* box = controls.browserBox; box && box->browser) box->browser->WhenLoaded(nullptr);
     return true;
 }
 
 std::optional<CutLine> FirstCutLine(int n) {
-    Control* button = FindControl(kButtons[n - 1]);
+    Control* button = LoadedControls().linkButtons[n - 1];
     if (!button) return std::nullopt;
     GtkWidget* label = gtk_bin_get_child(GTK_BIN(button->widget));
     GtkAllocation shown;  // the label is clipped to its allocation
@@ -165,9 +178,9 @@ std::optional<CutLine> FirstCutLine(int n) {
 }
 
 bool SaveWindowImage(const std::string& path) {
-    LiveWindow* live = CurrentWindow();
-    if (!live || !live->window) return false;
-    GtkWidget* window = live->window;
+    const MainWindow* shown = CurrentWindow();
+    if (!shown || !shown->window()) return false;
+    GtkWidget* window = shown->window();
     // Drawn as the users see it in front, whether or not this display made it the active one.
     gtk_widget_unset_state_flags(window, GTK_STATE_FLAG_BACKDROP);
     const int width = gtk_widget_get_allocated_width(window);

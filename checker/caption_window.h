@@ -14,10 +14,10 @@ namespace vantelo {
 // Starts the shell on the display there is, sets the desktop's text scale when
 // one is given, loads the window with the five captions (the bytes the
 // launcher reads, written through its own caption write), shows it and waits
-// until it is drawn and the home page, if any, has loaded. False when the
-// toolkit could not start.
+// until it is drawn and the home page, if any, has loaded. False, with `why`,
+// when the window could not be shown or lacks a control the check reads.
 bool ShowCaptionWindow(const std::array<std::string, 5>& captions, const std::string& home,
-                       std::optional<double> textScale);
+                       std::optional<double> textScale, std::string* why);
 
 // The first line of button `n`'s caption (1..5) that is cut off, as laid out.
 struct CutLine {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/main_window_controls.h"
 #include "base/code_page_936.h"
 #include "base/utf8_cut.h"
 #include "base/web_scheme.h"
@@ -54,9 +55,10 @@ std::string Trimmed(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
+// How the findings name a file's button: a link button by its name, the more
+// resources button by its caption.
 const char* ButtonName(int button) {
-    static const char* const names[] = {"", "按钮1", "按钮2", "按钮3", "按钮4", "按钮5", "查看更多资源"};
-    return names[button];
+    return button >= 1 && button <= 5 ? kLinkButtonNames[button - 1] : "查看更多资源";
 }
 
 // What the users see when the file is not there.

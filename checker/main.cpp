@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "app/main_window_controls.h"
 #include "checker/address_answers.h"
 #include "checker/caption_window.h"
 #include "checker/content_set.h"
@@ -79,8 +80,6 @@ std::string Absolute(const std::string& path) {
     return result;
 }
 
-const char* const kCaptionButtons[] = {"按钮1", "按钮2", "按钮3", "按钮4", "按钮5"};
-
 // The captions laid out in the launcher's own window: those that are cut.
 // False when no window could be shown.
 bool CaptionFit(const ContentSet& set, const Options& options, Findings& findings, std::string* why) {
@@ -101,10 +100,7 @@ bool CaptionFit(const ContentSet& set, const Options& options, Findings& finding
         captions[read.file->button - 1] = std::string(text.c_str(), text.length());
     }
     const std::string home = preview && set.fromServer ? set.base : std::string();
-    if (!ShowCaptionWindow(captions, home, options.textScale)) {
-        *why = "the window could not be shown on the display";
-        return false;
-    }
+    if (!ShowCaptionWindow(captions, home, options.textScale, why)) return false;
     for (const ReadFile& read : set.files) {
         // A caption whose bytes are wrong is not the one meant: its fit says nothing.
         const bool wrongBytes = std::any_of(findings.begin(), findings.end(), [&](const Finding& f) {
@@ -113,7 +109,7 @@ bool CaptionFit(const ContentSet& set, const Options& options, Findings& finding
         if (read.file->kind != ContentFileKind::Caption || !read.found || wrongBytes) continue;
         if (std::optional<CutLine> cut = FirstCutLine(read.file->button))
             findings.push_back({read.file->path, Severity::Error,
-                                std::string("does not fit ") + kCaptionButtons[read.file->button - 1] + " (" +
+                                std::string("does not fit ") + kLinkButtonNames[read.file->button - 1] + " (" +
                                     std::to_string(cut->width) + " × " + std::to_string(cut->height) +
                                     " pixels): line " + std::to_string(cut->line) + " of " +
                                     std::to_string(cut->lines) + ", \"" + cut->text + "\", is cut off"});

@@ -1,8 +1,8 @@
 #include "checker/report.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "base/json_string.h"
 #include "remote/content_addresses.h"
 
 namespace vantelo {
@@ -19,24 +19,6 @@ std::string Plural(std::size_t n, const char* word) {
     return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
 }
 
-// A JSON string: UTF-8 passes as it is, quotes, backslashes and controls are escaped.
-std::string Json(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
 }  // namespace
 
 std::string TextReport(const std::string& base, const Findings& findings) {
@@ -50,20 +32,20 @@ std::string TextReport(const std::string& base, const Findings& findings) {
 }
 
 std::string JsonReport(const std::string& base, const Findings& findings) {
-    std::string out = "{\n  \"base\": " + Json(base) + ",\n  \"errors\": " +
+    std::string out = "{\n  \"base\": " + JsonString(base) + ",\n  \"errors\": " +
                       std::to_string(Count(findings, Severity::Error)) +
                       ",\n  \"warnings\": " + std::to_string(Count(findings, Severity::Warning)) + ",\n  \"files\": [";
     bool firstFile = true;
     for (const ContentFile& file : ContentFiles()) {
         out += firstFile ? "\n" : ",\n";
         firstFile = false;
-        out += "    {\"file\": " + Json(file.path) + ", \"findings\": [";
+        out += "    {\"file\": " + JsonString(file.path) + ", \"findings\": [";
         bool first = true;
         for (const Finding& f : findings) {
             if (f.file != file.path) continue;
             out += first ? "\n" : ",\n";
             first = false;
-            out += "      {\"severity\": " + Json(NameOf(f.severity)) + ", \"message\": " + Json(f.message) + "}";
+            out += "      {\"severity\": " + JsonString(NameOf(f.severity)) + ", \"message\": " + JsonString(f.message) + "}";
         }
         out += first ? "]}" : "\n    ]}";
     }

@@ -5,16 +5,15 @@
 #include <algorithm>
 
 #include "base/gobject_ref.h"
-#include "base/web_scheme.h"
-#include "web/error_page.h"
-#include "web/download_prompt.h"
+#include "platform/desktop_language.h"
+#include "web/download_list.h"
 #include "web/engine_session.h"
+#include "web/error_page.h"
 #include "web/page_dialogs.h"
 #include "web/page_input.h"
 #include "web/page_permissions.h"
-#include "web/page_recovery.h"
 #include "web/page_windows.h"
-#include "web/unresponsive_page.h"
+#include "web/view_navigation.h"
 #include "web/workarounds/dmabuf_renderer.h"
 #include "web/workarounds/navigator_vendor.h"
 
@@ -32,10 +31,10 @@ gboolean SuppressScriptDialog(WebKitWebView*, WebKitScriptDialog*, gpointer) { r
 // What every view does for its pages, the box's and those of the windows its
 // pages open alike.
 void WireView(WebKitWebView* view, Size newWindowsAtLeast) {
+    ViewNavigation& navigation = ViewNavigation::Attach(view);
     AllowNewWindows(view, WireView, newWindowsAtLeast);
     GiveDialogsTheKeys(view);
-    RecoverFailedPages(view);
-    TakeBrowserInput(view);
+    TakeBrowserInput(view, navigation);
     AnswerPermissionRequests(view);
 }
 
@@ -47,6 +46,12 @@ void BrowserView::CloseWindowsOfPages() { CloseAllPageWindows(); }
 
 void BrowserView::ReleaseEngine() { ReleaseEngineSession(); }
 
+bool BrowserView::DownloadsRunning() { return AnyDownloadRunning(); }
+
+std::vector<std::string> BrowserView::RunningDownloads() { return RunningDownloadNames(); }
+
+void BrowserView::StopDownloads() { StopAllDownloads(); }
+
 bool BrowserView::PagesSandboxed() {
     WebKitWebContext* context = EngineSession();
     return context && webkit_web_context_get_sandbox_enabled(context);
@@ -57,8 +62,8 @@ BrowserView* BrowserView::Create(const HtmlViewerSettings& settings, FullScreenC
     WebKitWebContext* context = EngineSession();
     if (!context) return nullptr;
     // Film pages may start a video with its sound by themselves (the next
-    // episode), as the original engine let them; windows the page opens
-    // share these policies and the vendor the pages see.
+    // episode), as the service's pages expect; windows the page opens share
+    // these policies and the vendor the pages see.
     auto policies = GObjectRef<WebKitWebsitePolicies>::Adopt(
         webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "website-policies",
@@ -77,22 +82,16 @@ BrowserView* BrowserView::Create(const HtmlViewerSettings& settings, FullScreenC
     webkit_settings_set_enable_media(engine, TRUE);
     webkit_settings_set_enable_mediasource(engine, TRUE);
 
-    // The settings in their order: Offline, Silent, then the text size.
-    // WebKitGTK has no cache-only mode, so Offline changes nothing here.
-    (void)settings.offline;
+    // Silent, then the text size. `offline` is not applied: WebKitGTK has no
+    // mode that shows pages from its cache alone.
     if (settings.silent) g_signal_connect(view, "script-dialog", G_CALLBACK(SuppressScriptDialog), nullptr);
     // The user's zoom (web/page_input.h) goes in steps from this size, the text alone as well.
     webkit_settings_set_zoom_text_only(engine, TRUE);
     webkit_web_view_set_zoom_level(web, TextZoomFor(settings.fontSize));
 
     SetOwnSite(settings.address);
-    // Before the error page's handlers, which end the signal.
-    g_signal_connect(view, "load-failed", G_CALLBACK(OnLoadFailed), self);
-    g_signal_connect(view, "load-failed-with-tls-errors", G_CALLBACK(OnCertificateRefused), self);
     WireView(web, newWindowsAtLeast);
-    AskBeforeDownloads(context);
-    g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), self);
-    g_signal_connect(view, "decide-policy", G_CALLBACK(OnDecidePolicy), self);
+    self->navigation_ = ViewNavigation::Of(web);
     g_signal_connect(view, "enter-fullscreen", G_CALLBACK(OnEnterFullScreen), self);
     g_signal_connect(view, "leave-fullscreen", G_CALLBACK(OnLeaveFullScreen), self);
     return self;
@@ -100,73 +99,16 @@ BrowserView* BrowserView::Create(const HtmlViewerSettings& settings, FullScreenC
 
 void BrowserView::Destroyed(gpointer self) { delete static_cast<BrowserView*>(self); }
 
-void BrowserView::Navigate(const std::string& address) {
-    UserAskedForPage(WEBKIT_WEB_VIEW(view_));
-    address_ = address;
-    retry_ = nullptr;
-    // The content comes over plain HTTP: an address of another kind (a
-    // script, a local file) would run or show in whatever site the box holds.
-    // The empty address has no scheme and goes on as it is.
-    if (!address_.empty() && !SchemeOf(address_).empty() && !IsWebScheme(SchemeOf(address_)))
-        return ShowRefusedAddress(WEBKIT_WEB_VIEW(view_), address_);
-    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), address_.c_str());
-    // A page that spins would hold this navigation behind it.
-    if (!address_.empty()) EndPageIfItDoesNotAnswer(WEBKIT_WEB_VIEW(view_), address_);
-}
+void BrowserView::Navigate(const std::string& address) { navigation_->Navigate(address); }
+
+const std::string& BrowserView::address() const { return navigation_->address(); }
 
 void BrowserView::ShowUnfetchedAddress(const std::string& fileAddress, const GError* why, std::function<void()> retry) {
-    ShowErrorPage(WEBKIT_WEB_VIEW(view_), fileAddress, ReasonForUnfetchedAddress(DesktopLanguage(), why));
-    unfetchedFile_ = fileAddress;
-    retry_ = std::move(retry);
+    navigation_->ShowUnfetchedAddress(fileAddress, ReasonForUnfetchedAddress(DesktopLanguage(), why), std::move(retry));
 }
 
-void BrowserView::WhenLoaded(std::function<void(const std::string& address)> loaded) { loaded_ = std::move(loaded); }
-
-void BrowserView::OnLoadChanged(GtkWidget* view, int loadEvent, gpointer data) {
-    auto* self = static_cast<BrowserView*>(data);
-    WebKitWebView* web = WEBKIT_WEB_VIEW(view);
-    const char* uri = webkit_web_view_get_uri(web);
-    if (loadEvent == WEBKIT_LOAD_STARTED) {
-        self->loadFailed_ = false;
-        self->loadIsErrorPage_ = ErrorPageOnItsWay(web) != nullptr;
-        // Any page but the one for the unfetched address ends its retry.
-        if (!self->loadIsErrorPage_ || !uri || self->unfetchedFile_ != uri) self->retry_ = nullptr;
-    } else if (loadEvent == WEBKIT_LOAD_FINISHED && !self->loadFailed_ && !self->loadIsErrorPage_ && self->loaded_) {
-        self->loaded_(uri ? uri : "");
-    }
-}
-
-gboolean BrowserView::OnLoadFailed(GtkWidget*, int, gchar*, GError*, gpointer data) {
-    static_cast<BrowserView*>(data)->loadFailed_ = true;
-    return FALSE;  // the error page's own handler goes on
-}
-
-gboolean BrowserView::OnCertificateRefused(GtkWidget*, gchar*, GObject*, int, gpointer data) {
-    static_cast<BrowserView*>(data)->loadFailed_ = true;
-    return FALSE;
-}
-
-// The retry of the page for an unfetched address goes to the file's address:
-// it runs the fetch again instead, once the engine's question is answered.
-gboolean BrowserView::OnDecidePolicy(GtkWidget*, GObject* decision, int decisionType, gpointer data) {
-    auto* self = static_cast<BrowserView*>(data);
-    if (decisionType != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || !self->retry_) return FALSE;
-    WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (!uri || self->unfetchedFile_ != uri) return FALSE;
-    // The page itself on its way in is no retry.
-    if (const char* own = ErrorPageOnItsWay(WEBKIT_WEB_VIEW(self->view_)); own && self->unfetchedFile_ == own) return FALSE;
-    webkit_policy_decision_ignore(WEBKIT_POLICY_DECISION(decision));
-    auto* retry = new std::function<void()>(self->retry_);
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer r) {
-            (*static_cast<std::function<void()>*>(r))();
-            return G_SOURCE_REMOVE;
-        },
-        retry, [](gpointer r) { delete static_cast<std::function<void()>*>(r); });
-    return TRUE;
+void BrowserView::WhenLoaded(std::function<void(const std::string& address)> loaded) {
+    navigation_->WhenLoaded(std::move(loaded));
 }
 
 std::optional<bool> BrowserView::EscapeDialog() { return EscapePageDialog(WEBKIT_WEB_VIEW(view_)); }

@@ -10,11 +10,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/screen_geometry.h"
 #include "web/view_settings.h"
 
 namespace vantelo {
+
+class ViewNavigation;
 
 class BrowserView {
 public:
@@ -34,6 +37,11 @@ public:
     static void ReleaseEngine();
     // Whether pages run in the engine's sandbox.
     static bool PagesSandboxed();
+    // The downloads of every view: whether any still runs, the names of those
+    // that do, and stopping them all, their part files gone (the program ends).
+    static bool DownloadsRunning();
+    static std::vector<std::string> RunningDownloads();
+    static void StopDownloads();
 
     GtkWidget* widget() const { return view_; }
     // Stores a copy of the address and starts a navigation to it at once; the
@@ -41,7 +49,7 @@ public:
     // addresses (http, https) are loaded: an address with any other scheme
     // gets the error page that says so, and nothing of it loads or runs.
     void Navigate(const std::string& address);
-    const std::string& address() const { return address_; }
+    const std::string& address() const;
     // The error page for an address that could not be had: it names the file
     // `fileAddress` and says why (`why`, an error of G_IO_ERROR's or
     // G_RESOLVER_ERROR's). Its retry, and a reload, run `retry`.
@@ -76,21 +84,12 @@ private:
     static void Destroyed(gpointer self);
     static gboolean OnEnterFullScreen(GtkWidget*, gpointer self);
     static gboolean OnLeaveFullScreen(GtkWidget*, gpointer self);
-    static void OnLoadChanged(GtkWidget*, int loadEvent, gpointer self);
-    static gboolean OnLoadFailed(GtkWidget*, int loadEvent, gchar*, GError*, gpointer self);
-    static gboolean OnCertificateRefused(GtkWidget*, gchar*, GObject* certificate, int flags, gpointer self);
-    static gboolean OnDecidePolicy(GtkWidget*, GObject* decision, int decisionType, gpointer self);
 
     GtkWidget* view_ = nullptr;
-    std::string address_;
+    ViewNavigation* navigation_ = nullptr;  // the view's, which owns it
     bool fullScreen_ = false;
     FullScreenChanged onFullScreen_;
     std::optional<guint32> tabForPage_;  // the time of the Tab gone on to the page
-    std::function<void(const std::string&)> loaded_;
-    bool loadFailed_ = false;       // the load under way failed
-    bool loadIsErrorPage_ = false;  // the load under way is the launcher's error page
-    std::string unfetchedFile_;     // while the page for an unfetched address shows: its file
-    std::function<void()> retry_;   // and what its retry runs
 };
 
 }  // namespace vantelo

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/gobject_ref.h"
+#include "web/download_chooser.h"
 #include "web/page_sandbox.h"
 
 namespace vantelo {
@@ -39,6 +40,7 @@ WebKitWebContext* EngineSession() {
     context = GObjectRef<WebKitWebContext>::Adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
     if (!context) return nullptr;
     ConfineThePages(context.get());
+    AskBeforeDownloads(context.get());
 
     // Left to itself the engine keeps cookies in memory only.
     GCharsRef cookies(g_build_filename(data.get(), "cookies.sqlite", nullptr));

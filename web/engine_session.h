@@ -2,7 +2,8 @@
 // The engine's session for every page the program shows: one per process, kept
 // in the user's XDG data and cache folders so that cookies and site data (a
 // login, say) survive a restart, as they do in a desktop browser. Its page
-// processes run in the engine's bubblewrap sandbox.
+// processes run in the engine's bubblewrap sandbox, and every download it
+// starts asks the user first.
 #include <webkit2/webkit2.h>
 
 namespace vantelo {

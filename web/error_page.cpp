@@ -1,10 +1,8 @@
 #include "web/error_page.h"
 
-#include <cstdio>
-#include <optional>
-#include <utility>
 #include <vector>
 
+#include "base/json_string.h"
 #include "base/utf8_cut.h"
 
 namespace vantelo {
@@ -23,28 +21,6 @@ std::string EscapeHtml(std::string_view text) {
         }
     }
     return out;
-}
-
-std::string ScriptString(std::string_view text) {
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        // U+2028 and U+2029 end a line inside a script string.
-        if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
-            (static_cast<unsigned char>(text[i + 2]) == 0xA8 || static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
-            out += static_cast<unsigned char>(text[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029";
-            i += 2;
-            continue;
-        }
-        if (c < 0x20 || c == '"' || c == '\\' || c == '<' || c == '>' || c == '&' || c == '\'' || c == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
 }
 
 namespace {
@@ -196,90 +172,6 @@ std::string ErrorPageHtml(UiLanguage language, std::string_view address, std::st
     }
     html += "</body></html>";
     return html;
-}
-
-namespace {
-
-// The launcher's page being loaded into a view, from the call to its end, and
-// one asked for meanwhile, which waits for that end.
-struct OwnPages {
-    std::string address;
-    bool started = false;  // its load has started: the next end is its own
-    std::optional<std::pair<std::string, std::string>> next;  // html, address
-};
-constexpr const char* kOwnPages = "vantelo-error-pages";
-
-OwnPages& OwnPagesOf(WebKitWebView* view) {
-    auto* pages = static_cast<OwnPages*>(g_object_get_data(G_OBJECT(view), kOwnPages));
-    if (!pages) {
-        pages = new OwnPages();
-        g_object_set_data_full(G_OBJECT(view), kOwnPages, pages, [](gpointer p) { delete static_cast<OwnPages*>(p); });
-    }
-    return *pages;
-}
-
-void LoadErrorPage(WebKitWebView* view, std::string html, const char* address) {
-    OwnPages& pages = OwnPagesOf(view);
-    // The engine drops a page loaded so while its error page for a failed
-    // load is still loading: the newer one waits for that to end.
-    if (!pages.address.empty()) {
-        pages.next.emplace(std::move(html), address);
-        return;
-    }
-    pages.address = address;
-    pages.started = false;
-    webkit_web_view_load_alternate_html(view, html.c_str(), address, nullptr);
-}
-
-}  // namespace
-
-void ShowErrorPage(WebKitWebView* view, const std::string& address, const std::string& reason) {
-    LoadErrorPage(view, ErrorPageHtml(DesktopLanguage(), address, reason), address.c_str());
-}
-
-void ShowRefusedAddress(WebKitWebView* view, const std::string& address) {
-    const UiLanguage language = DesktopLanguage();
-    // The page stands for no address: a refused one is never given to the engine.
-    LoadErrorPage(view, ErrorPageHtml(language, address, ReasonForRefusedAddress(language), false), "about:blank");
-}
-
-const char* ErrorPageOnItsWay(WebKitWebView* view) {
-    const OwnPages& pages = OwnPagesOf(view);
-    return pages.address.empty() ? nullptr : pages.address.c_str();
-}
-
-void LoadStarted(WebKitWebView* view) {
-    OwnPages& pages = OwnPagesOf(view);
-    if (!pages.address.empty()) pages.started = true;
-}
-
-void PageProcessEnded(WebKitWebView* view) {
-    OwnPages& pages = OwnPagesOf(view);
-    pages.address.clear();
-    pages.started = false;
-    pages.next.reset();
-}
-
-void LoadEnded(WebKitWebView* view) {
-    OwnPages& pages = OwnPagesOf(view);
-    if (pages.address.empty() || !pages.started) return;  // the end of the load it replaces
-    pages.address.clear();
-    if (!pages.next) return;
-    // Not from inside the end's signal: the engine is not done with the
-    // failed load until it has returned.
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer data) {
-            auto* view = static_cast<WebKitWebView*>(data);
-            OwnPages& pages = OwnPagesOf(view);
-            if (pages.next && pages.address.empty()) {
-                auto [html, address] = std::move(*pages.next);
-                pages.next.reset();
-                LoadErrorPage(view, std::move(html), address.c_str());
-            }
-            return G_SOURCE_REMOVE;
-        },
-        g_object_ref(view), g_object_unref);
 }
 
 }  // namespace vantelo

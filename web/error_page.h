@@ -1,8 +1,9 @@
 #pragma once
-// The launcher's own page for a page that could not be shown: in the desktop's
-// language, with the address and the reason in plain words, laid out clear of
-// the BrowserBox's overhang, and (unless the address is refused) a button that
-// loads the address again.
+// The text of the launcher's own page for a page that could not be shown: in
+// the desktop's language, with the address and the reason in plain words, laid
+// out clear of the BrowserBox's overhang, and (unless the address is refused) a
+// button that loads the address again. The view's navigation shows it
+// (web/view_navigation.h).
 #include <gio/gio.h>
 #include <webkit2/webkit2.h>
 
@@ -10,14 +11,12 @@
 #include <string>
 #include <string_view>
 
-#include "web/desktop_language.h"
+#include "platform/desktop_language.h"
 
 namespace vantelo {
 
 // The text as HTML shows it literally: & < > " ' escaped.
 std::string EscapeHtml(std::string_view text);
-// The text as a double-quoted script string that is also safe inside HTML.
-std::string ScriptString(std::string_view text);
 
 // Why a navigation failed, in plain words.
 std::string ReasonForLoadError(UiLanguage language, const GError* error);
@@ -42,20 +41,5 @@ inline constexpr std::size_t kMostShownAddressBytes = 2000;
 std::string ShownAddress(std::string_view address);
 // With `retry`, a button that loads the address again.
 std::string ErrorPageHtml(UiLanguage language, std::string_view address, std::string_view reason, bool retry = true);
-// Shows the page in `view` in place of `address`, whose history entry it takes.
-void ShowErrorPage(WebKitWebView* view, const std::string& address, const std::string& reason);
-// Shows the page for an address that is not loaded at all: it names the
-// address, offers no retry, and takes no address of it.
-void ShowRefusedAddress(WebKitWebView* view, const std::string& address);
-// The address of the launcher's page on its way into `view`: asked for, its
-// load not ended yet; nullptr when there is none.
-const char* ErrorPageOnItsWay(WebKitWebView* view);
-// A load in `view` has started, or ended: once the launcher's page has ended,
-// a page of the launcher's asked for meanwhile loads.
-void LoadStarted(WebKitWebView* view);
-void LoadEnded(WebKitWebView* view);
-// The view's page process ended: the launcher's page on its way went with it,
-// and its load will never end.
-void PageProcessEnded(WebKitWebView* view);
 
 }  // namespace vantelo

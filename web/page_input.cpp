@@ -5,8 +5,8 @@
 #include <iterator>
 #include <string>
 
-#include "web/page_recovery.h"
 #include "web/page_windows.h"
+#include "web/view_navigation.h"
 
 namespace vantelo {
 namespace {
@@ -24,6 +24,7 @@ struct ViewInput {
     int step = kNoZoom;
     std::string hoveredLink;
     guint takenButtons = 0;  // a bit per button whose press was taken: its release is taken too
+    ViewNavigation* navigation = nullptr;  // the view's, which lives as long as it
 };
 
 ViewInput* InputOf(gpointer data) { return static_cast<ViewInput*>(data); }
@@ -35,21 +36,21 @@ void Zoom(WebKitWebView* view, ViewInput& input, int change) {
 }
 
 // Each is the user asking for a page: a view whose page process kept ending
-// recovers it again (web/page_recovery.h).
-void GoBack(WebKitWebView* view) {
+// recovers it again (web/view_navigation.h).
+void GoBack(WebKitWebView* view, ViewInput& input) {
     if (!webkit_web_view_can_go_back(view)) return;
-    UserAskedForPage(view);
+    input.navigation->UserAskedForPage();
     webkit_web_view_go_back(view);
 }
 
-void GoForward(WebKitWebView* view) {
+void GoForward(WebKitWebView* view, ViewInput& input) {
     if (!webkit_web_view_can_go_forward(view)) return;
-    UserAskedForPage(view);
+    input.navigation->UserAskedForPage();
     webkit_web_view_go_forward(view);
 }
 
-void Reload(WebKitWebView* view, bool pastTheCache) {
-    UserAskedForPage(view);
+void Reload(WebKitWebView* view, ViewInput& input, bool pastTheCache) {
+    input.navigation->UserAskedForPage();
     if (pastTheCache) webkit_web_view_reload_bypass_cache(view);
     else webkit_web_view_reload(view);
 }
@@ -61,27 +62,27 @@ gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* key, gpointer data) {
     const bool ctrl = mods & GDK_CONTROL_MASK, shift = mods & GDK_SHIFT_MASK;
     switch (key->keyval) {
         case GDK_KEY_Back:
-            return GoBack(view), TRUE;
+            return GoBack(view, *InputOf(data)), TRUE;
         case GDK_KEY_Forward:
-            return GoForward(view), TRUE;
+            return GoForward(view, *InputOf(data)), TRUE;
         case GDK_KEY_Left:
         case GDK_KEY_KP_Left:
             if (mods != GDK_MOD1_MASK) return FALSE;
-            return GoBack(view), TRUE;
+            return GoBack(view, *InputOf(data)), TRUE;
         case GDK_KEY_Right:
         case GDK_KEY_KP_Right:
             if (mods != GDK_MOD1_MASK) return FALSE;
-            return GoForward(view), TRUE;
+            return GoForward(view, *InputOf(data)), TRUE;
         case GDK_KEY_F5:
             if (mods & GDK_MOD1_MASK) return FALSE;
-            return Reload(view, shift || ctrl), TRUE;
+            return Reload(view, *InputOf(data), shift || ctrl), TRUE;
         case GDK_KEY_Reload:
         case GDK_KEY_Refresh:
-            return Reload(view, shift), TRUE;
+            return Reload(view, *InputOf(data), shift), TRUE;
         case GDK_KEY_r:
         case GDK_KEY_R:
             if (!ctrl || (mods & GDK_MOD1_MASK)) return FALSE;
-            return Reload(view, shift), TRUE;
+            return Reload(view, *InputOf(data), shift), TRUE;
         default:
             break;
     }
@@ -112,7 +113,7 @@ gboolean OnButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer data) 
     ViewInput& input = *InputOf(data);
     if (event->button == kBack || event->button == kForward) {
         // A double or triple click comes as presses of its own too: each is taken, one step each.
-        if (event->type == GDK_BUTTON_PRESS) event->button == kBack ? GoBack(view) : GoForward(view);
+        if (event->type == GDK_BUTTON_PRESS) event->button == kBack ? GoBack(view, input) : GoForward(view, input);
         input.takenButtons |= 1u << event->button;
         return TRUE;
     }
@@ -148,8 +149,9 @@ void OnMouseTargetChanged(WebKitWebView*, WebKitHitTestResult* hit, guint, gpoin
 
 }  // namespace
 
-void TakeBrowserInput(WebKitWebView* view) {
+void TakeBrowserInput(WebKitWebView* view, ViewNavigation& navigation) {
     auto* input = new ViewInput();
+    input->navigation = &navigation;
     input->base = webkit_web_view_get_zoom_level(view);
     g_object_set_data_full(G_OBJECT(view), "vantelo-view-input", input,
                            [](gpointer data) { delete static_cast<ViewInput*>(data); });

@@ -9,6 +9,9 @@
 
 namespace vantelo {
 
-void TakeBrowserInput(WebKitWebView* view);
+class ViewNavigation;
+
+// `navigation` is the view's own, told when the user asks for a page.
+void TakeBrowserInput(WebKitWebView* view, ViewNavigation& navigation);
 
 }  // namespace vantelo

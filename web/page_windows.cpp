@@ -159,8 +159,9 @@ GtkWidget* OnCreate(WebKitWebView* opener, WebKitNavigationAction* action, gpoin
 
 // The context menu's own new-window items make the engine ask twice for the
 // new view to be shown (ready-to-show comes again once it is up, seen on
-// WebKitGTK 2.50), where a link with a target asks once. Ours open the address
-// the menu was made for as a middle click does: one window, shown once.
+// WebKitGTK 2.50; no upstream report found), where a link with a target asks
+// once. Ours open the address the menu was made for as a middle click does:
+// one window, shown once.
 const char* AddressFor(WebKitContextMenuAction action, WebKitHitTestResult* hit) {
     switch (action) {
         case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW:

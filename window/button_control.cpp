@@ -8,8 +8,8 @@
 #include "window/control_font.h"
 #include "window/control_text.h"
 #include "window/controls.h"
-#include "window/event_hold.h"
 #include "window/fixed_size_label.h"
+#include "window/shell.h"
 
 namespace vantelo {
 namespace {

@@ -8,13 +8,12 @@ struct _VanteloClientArea {
     int height;
     double scale;
     GtkWidget* fill_child;
+    GHashTable* stored;  // each child's stored rectangle, by child
 };
 
 G_DEFINE_TYPE(VanteloClientArea, vantelo_client_area, GTK_TYPE_FIXED)
 
 namespace {
-
-constexpr const char* kRectKey = "vantelo-stored-rectangle";
 
 // While a child fills the area (a page in full screen) the area asks for
 // nothing, so that the window may take any size the window manager gives it.
@@ -28,8 +27,13 @@ void PreferredHeight(GtkWidget* widget, int* minimum, int* natural) {
     *minimum = *natural = area->fill_child ? 1 : area->height;
 }
 
+GdkRectangle StoredRectangleOf(VanteloClientArea* area, GtkWidget* child) {
+    auto* rect = static_cast<GdkRectangle*>(g_hash_table_lookup(area->stored, child));
+    return rect ? *rect : GdkRectangle{0, 0, 0, 0};
+}
+
 GdkRectangle ScaledStoredRectangle(VanteloClientArea* area, GtkWidget* child) {
-    const GdkRectangle s = vantelo::StoredRectangle(child);
+    const GdkRectangle s = StoredRectangleOf(area, child);
     const vantelo::Rect r = vantelo::ScaledRect(vantelo::Rect{s.x, s.y, s.width, s.height}, area->scale);
     return GdkRectangle{r.x, r.y, r.width, r.height};
 }
@@ -56,7 +60,15 @@ void SizeAllocate(GtkWidget* widget, GtkAllocation* allocation) {
     gtk_widget_set_clip(widget, allocation);
 }
 
-void RectFree(gpointer rect) { g_free(rect); }
+void Remove(GtkContainer* container, GtkWidget* child) {
+    g_hash_table_remove(VANTELO_CLIENT_AREA(container)->stored, child);
+    GTK_CONTAINER_CLASS(vantelo_client_area_parent_class)->remove(container, child);
+}
+
+void Finalize(GObject* object) {
+    g_hash_table_destroy(VANTELO_CLIENT_AREA(object)->stored);
+    G_OBJECT_CLASS(vantelo_client_area_parent_class)->finalize(object);
+}
 
 }  // namespace
 
@@ -65,12 +77,15 @@ static void vantelo_client_area_class_init(VanteloClientAreaClass* klass) {
     widget_class->get_preferred_width = PreferredWidth;
     widget_class->get_preferred_height = PreferredHeight;
     widget_class->size_allocate = SizeAllocate;
+    GTK_CONTAINER_CLASS(klass)->remove = Remove;
+    G_OBJECT_CLASS(klass)->finalize = Finalize;
 }
 
 static void vantelo_client_area_init(VanteloClientArea* self) {
     self->width = self->height = 0;
     self->scale = 1.0;
     self->fill_child = nullptr;
+    self->stored = g_hash_table_new_full(g_direct_hash, g_direct_equal, nullptr, g_free);
 }
 
 namespace vantelo {
@@ -100,15 +115,10 @@ void SetClientAreaScale(GtkWidget* widget, double scale) {
 void PlaceInClientArea(GtkWidget* area, GtkWidget* child, int left, int top, int width, int height) {
     auto* rect = g_new(GdkRectangle, 1);
     *rect = GdkRectangle{left, top, width, height};
-    g_object_set_data_full(G_OBJECT(child), kRectKey, rect, RectFree);
+    g_hash_table_insert(VANTELO_CLIENT_AREA(area)->stored, child, rect);
     const GdkRectangle shown = ScaledStoredRectangle(VANTELO_CLIENT_AREA(area), child);
     gtk_widget_set_size_request(child, shown.width, shown.height);
     gtk_fixed_put(GTK_FIXED(area), child, shown.x, shown.y);
-}
-
-GdkRectangle StoredRectangle(GtkWidget* child) {
-    auto* rect = static_cast<GdkRectangle*>(g_object_get_data(G_OBJECT(child), kRectKey));
-    return rect ? *rect : GdkRectangle{0, 0, 0, 0};
 }
 
 void SetClientAreaFillChild(GtkWidget* widget, GtkWidget* child) {

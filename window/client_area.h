@@ -16,9 +16,7 @@ void SetClientAreaSize(GtkWidget* area, int width, int height);
 // The factor by which every stored rectangle is drawn (1 as stored).
 void SetClientAreaScale(GtkWidget* area, double scale);
 // Adds `child` on top of the children so far, at its stored rectangle.
-// StoredRectangle gives it back as stored, unscaled.
 void PlaceInClientArea(GtkWidget* area, GtkWidget* child, int left, int top, int width, int height);
-GdkRectangle StoredRectangle(GtkWidget* child);
 // While set, `child` covers the whole area (a page in full screen); nullptr ends it.
 void SetClientAreaFillChild(GtkWidget* area, GtkWidget* child);
 

@@ -23,7 +23,7 @@ void LayOutControlText(GtkWidget* label, const ControlRecord& record) {
     // give them their Chinese forms whatever the user's own language.
     pango_attr_list_insert(attributes, pango_attr_language_new(pango_language_from_string("zh-cn")));
     if (record.kind == ControlKind::Label) {
-        // TextColor is 0x00BBGGRR; Pango takes 16 bits a channel.
+        // Red in the low byte, then green, then blue; Pango takes 16 bits a channel.
         const unsigned c = record.textColor;
         pango_attr_list_insert(attributes, pango_attr_foreground_new(static_cast<guint16>((c & 0xff) * 0x101),
                                                                      static_cast<guint16>(((c >> 8) & 0xff) * 0x101),

@@ -2,7 +2,8 @@
 
 namespace vantelo {
 
-std::unique_ptr<Control> CreateControl(const ControlRecord& record, int id, const WindowRecord& window) {
+std::unique_ptr<Control> CreateControl(const ControlRecord& record, int id, const WindowRecord& window,
+                                       const PageFullScreen& fullScreen) {
     auto control = std::make_unique<Control>();
     control->record = &record;
     control->id = id;
@@ -10,11 +11,10 @@ std::unique_ptr<Control> CreateControl(const ControlRecord& record, int id, cons
     switch (record.kind) {
         case ControlKind::Button: built = BuildButton(*control); break;
         case ControlKind::Label: built = BuildLabel(*control); break;
-        case ControlKind::HtmlViewer: built = BuildHtmlViewer(*control, window); break;
+        case ControlKind::HtmlViewer: built = BuildHtmlViewer(*control, window, fullScreen); break;
     }
     if (!built || !control->widget) return nullptr;
     gtk_widget_set_name(control->widget, record.name);
-    g_object_set_data(G_OBJECT(control->widget), kControlIdKey, GINT_TO_POINTER(id));
     gtk_widget_set_sensitive(control->widget, !record.disabled);
     return control;
 }

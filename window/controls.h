@@ -2,6 +2,7 @@
 // A live control of MainWindow: its record, its identifier and its widget.
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,18 +21,20 @@ struct Control {
     BrowserView* browser = nullptr;  // HtmlViewer: its engine view, owned by the widget
 };
 
+// A page in a control asks for full screen (the control's widget) or leaves
+// it (nullptr): the window it is in makes room.
+using PageFullScreen = std::function<void(GtkWidget* child)>;
+
 // Builds the widget of one control of any kind for `window`; nullptr when it
 // cannot be made.
-std::unique_ptr<Control> CreateControl(const ControlRecord& record, int id, const WindowRecord& window);
-
-// The key under which a control's widget carries its identifier.
-inline constexpr const char* kControlIdKey = "vantelo-control-id";
+std::unique_ptr<Control> CreateControl(const ControlRecord& record, int id, const WindowRecord& window,
+                                       const PageFullScreen& fullScreen);
 
 // Per kind, in their own files.
 bool BuildButton(Control& control);
 bool BuildLabel(Control& control);
 // Windows that the viewer's pages open are at least as large as `window`.
-bool BuildHtmlViewer(Control& control, const WindowRecord& window);
+bool BuildHtmlViewer(Control& control, const WindowRecord& window, const PageFullScreen& fullScreen);
 
 // The caption write of a Button: the text (code page 936) becomes the caption.
 void WriteCaption(Control& button, const Text& text);

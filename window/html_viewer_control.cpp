@@ -6,7 +6,6 @@
 #include "base/startup_trace.h"
 #include "web/browser_view.h"
 #include "window/controls.h"
-#include "window/page_full_screen.h"
 
 namespace vantelo {
 namespace {
@@ -17,20 +16,16 @@ gboolean OnFocusIn(GtkWidget*, GdkEventFocus*, gpointer data) {
     return FALSE;
 }
 
-void OnFullScreen(GtkWidget* box, bool entering) {
-    SetPageFullScreen(gtk_widget_get_toplevel(box), entering ? box : nullptr);
-}
-
 }  // namespace
 
-bool BuildHtmlViewer(Control& control, const WindowRecord& window) {
+bool BuildHtmlViewer(Control& control, const WindowRecord& window, const PageFullScreen& fullScreen) {
     // The view first: when it cannot be made, no box has been made either. Full
     // screen is told to the box the view sits in, which lives as long as the control.
     VANTELO_TRACE("engine-view-start");
     BrowserView* view = BrowserView::Create(
         control.record->viewer,
-        [&control](bool entering) {
-            if (control.widget) OnFullScreen(control.widget, entering);
+        [&control, fullScreen](bool entering) {
+            if (control.widget) fullScreen(entering ? control.widget : nullptr);
         },
         Size{window.width, window.height});
     VANTELO_TRACE("engine-view-made");

@@ -6,7 +6,7 @@
 #include "base/wrap_around.h"
 #include "web/browser_view.h"
 #include "window/access_key.h"
-#include "window/live_window.h"
+#include "window/main_window.h"
 #include "window/page_tab_exit.h"
 #include "window/tab_order.h"
 
@@ -16,8 +16,8 @@ namespace {
 constexpr guint kModifiers = GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK;
 
 // The control whose widget is `widget` or holds it, and whether it is the control itself.
-Control* ControlHolding(LiveWindow& live, GtkWidget* widget, bool* itself) {
-    for (auto& control : live.controls) {
+Control* ControlHolding(MainWindow& mainWindow, GtkWidget* widget, bool* itself) {
+    for (auto& control : mainWindow.controls()) {
         if (!control || !widget) continue;
         if (widget == control->widget || gtk_widget_is_ancestor(widget, control->widget)) {
             *itself = widget == control->widget;
@@ -29,25 +29,25 @@ Control* ControlHolding(LiveWindow& live, GtkWidget* widget, bool* itself) {
 
 // A dialog of the engine open over a page: Esc is the dialog's, and dismisses
 // it. Whether the window has handled the key, where a page shows a dialog.
-std::optional<bool> EscapeIntoPageDialog(LiveWindow& live) {
-    for (auto& control : live.controls)
+std::optional<bool> EscapeIntoPageDialog(MainWindow& mainWindow) {
+    for (auto& control : mainWindow.controls())
         if (control && control->browser)
             if (const std::optional<bool> handled = control->browser->EscapeDialog()) return handled;
     return std::nullopt;
 }
 
-bool PageInFullScreen(LiveWindow& live) {
-    for (auto& control : live.controls)
+bool PageInFullScreen(MainWindow& mainWindow) {
+    for (auto& control : mainWindow.controls())
         if (control && control->browser && control->browser->fullScreen()) return true;
     return false;
 }
 
-bool MoveFocus(LiveWindow& live, bool backwards) {
-    const std::vector<std::size_t> order = TabOrder(live.description->controls);
+bool MoveFocus(MainWindow& mainWindow, bool backwards) {
+    const std::vector<std::size_t> order = TabOrder(mainWindow.description().controls);
     if (order.empty()) return true;
     bool itself = false;
-    Control* focused = ControlHolding(live, gtk_window_get_focus(GTK_WINDOW(live.window)), &itself);
-    if (IsTabBackFromPage(live)) return true;  // it took the focus out of the page already
+    Control* focused = ControlHolding(mainWindow, gtk_window_get_focus(GTK_WINDOW(mainWindow.window())), &itself);
+    if (IsTabBackFromPage(mainWindow)) return true;  // it took the focus out of the page already
     if (focused && !itself) {
         // Inside a page the key is the page's: it moves between the page's own
         // fields (or those of the engine's dialog over it), and past its last
@@ -61,13 +61,13 @@ bool MoveFocus(LiveWindow& live, bool backwards) {
     std::size_t next = 0;
     if (focused) {
         std::size_t at = 0;
-        while (at < order.size() && live.controls[order[at]].get() != focused) ++at;
+        while (at < order.size() && mainWindow.controls()[order[at]].get() != focused) ++at;
         if (at == order.size()) next = 0;
         else next = StepAround(at, order.size(), backwards);
     } else if (backwards) {
         next = order.size() - 1;
     }
-    gtk_widget_grab_focus(live.controls[order[next]]->widget);
+    gtk_widget_grab_focus(mainWindow.controls()[order[next]]->widget);
     return true;
 }
 
@@ -76,10 +76,10 @@ bool CanBeClicked(const Control& button) {
     return gtk_widget_is_visible(button.widget) && gtk_widget_is_sensitive(button.widget);
 }
 
-bool ClickByAccessKey(LiveWindow& live, guint keyval) {
+bool ClickByAccessKey(MainWindow& mainWindow, guint keyval) {
     const gunichar ch = gdk_keyval_to_unicode(gdk_keyval_to_lower(keyval));
     if (!((ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9'))) return false;
-    for (auto& control : live.controls) {  // stored order: the first match wins
+    for (auto& control : mainWindow.controls()) {  // stored order: the first match wins
         if (!control || control->record->kind != ControlKind::Button) continue;
         if (!CanBeClicked(*control)) continue;
         if (AccessKeyOf(control->caption) == static_cast<char>(ch)) {
@@ -91,19 +91,19 @@ bool ClickByAccessKey(LiveWindow& live, guint keyval) {
 }
 
 // The button that has the focus itself, if one has.
-Control* FocusedButton(LiveWindow& live) {
+Control* FocusedButton(MainWindow& mainWindow) {
     bool itself = false;
-    Control* focused = ControlHolding(live, gtk_window_get_focus(GTK_WINDOW(live.window)), &itself);
+    Control* focused = ControlHolding(mainWindow, gtk_window_get_focus(GTK_WINDOW(mainWindow.window())), &itself);
     return focused && itself && focused->record->kind == ControlKind::Button ? focused : nullptr;
 }
 
-bool FocusOnButton(LiveWindow& live) { return FocusedButton(live) != nullptr; }
+bool FocusOnButton(MainWindow& mainWindow) { return FocusedButton(mainWindow) != nullptr; }
 
 // Whether the focus lies inside a control (the page shown by the BrowserBox)
 // rather than on one of the window's controls itself.
-bool FocusInsidePage(LiveWindow& live) {
+bool FocusInsidePage(MainWindow& mainWindow) {
     bool itself = false;
-    Control* focused = ControlHolding(live, gtk_window_get_focus(GTK_WINDOW(live.window)), &itself);
+    Control* focused = ControlHolding(mainWindow, gtk_window_get_focus(GTK_WINDOW(mainWindow.window())), &itself);
     return focused && !itself;
 }
 
@@ -111,7 +111,7 @@ bool FocusInsidePage(LiveWindow& live) {
 // keypad's, with or without Ctrl): only Tab and Shift+Tab walk the tab order,
 // so on the window's controls these keep the focus where it is. Inside the
 // page they are the page's.
-bool KeepFocusOnControls(LiveWindow& live) { return !FocusInsidePage(live); }
+bool KeepFocusOnControls(MainWindow& mainWindow) { return !FocusInsidePage(mainWindow); }
 
 // A key the page did not keep comes back to the window, whose own bindings
 // would move the focus out of the page with Ctrl+Tab and Ctrl+Shift+Tab as
@@ -122,7 +122,7 @@ void OnMoveFocus(GtkWindow* window, GtkDirectionType, gpointer data) {
                          (event->key.keyval == GDK_KEY_Tab || event->key.keyval == GDK_KEY_KP_Tab ||
                           event->key.keyval == GDK_KEY_ISO_Left_Tab);
     if (event) gdk_event_free(event);
-    if (ctrlTab && FocusInsidePage(*static_cast<LiveWindow*>(data)))
+    if (ctrlTab && FocusInsidePage(*static_cast<MainWindow*>(data)))
         g_signal_stop_emission_by_name(window, "move-focus");
 }
 
@@ -133,79 +133,79 @@ bool IsSpace(guint keyval) { return keyval == GDK_KEY_space || keyval == GDK_KEY
 // The toolkit's own handling would grab the keyboard on the way (a round trip
 // to the display server on every press) and click on its own after a quarter
 // of a second of holding the key.
-bool PushBySpace(LiveWindow& live) {
-    Control* focused = FocusedButton(live);
+bool PushBySpace(MainWindow& mainWindow) {
+    Control* focused = FocusedButton(mainWindow);
     if (!focused) return false;
-    if (!live.pushedBySpace) {  // a held key repeats: the button is down already
-        live.pushedBySpace = focused;
+    if (!mainWindow.pushedBySpace) {  // a held key repeats: the button is down already
+        mainWindow.pushedBySpace = focused;
         gtk_widget_set_state_flags(focused->widget, GTK_STATE_FLAG_ACTIVE, FALSE);
     }
     return true;
 }
 
-Control* LetUpSpacePush(LiveWindow& live) {
-    Control* pushed = std::exchange(live.pushedBySpace, nullptr);
+Control* LetUpSpacePush(MainWindow& mainWindow) {
+    Control* pushed = std::exchange(mainWindow.pushedBySpace, nullptr);
     if (pushed) gtk_widget_unset_state_flags(pushed->widget, GTK_STATE_FLAG_ACTIVE);
     return pushed;
 }
 
 // Space coming up clicks the button it pushed, if that is still pushed.
-bool LetUpSpaceKey(LiveWindow& live, const GdkEventKey& key) {
-    if (!IsSpace(key.keyval) || !live.pushedBySpace) return false;
-    Control* pushed = LetUpSpacePush(live);
+bool LetUpSpaceKey(MainWindow& mainWindow, const GdkEventKey& key) {
+    if (!IsSpace(key.keyval) || !mainWindow.pushedBySpace) return false;
+    Control* pushed = LetUpSpacePush(mainWindow);
     if (CanBeClicked(*pushed)) ClickButton(*pushed);
     return true;
 }
 
 gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
-    return HandleWindowKey(*static_cast<LiveWindow*>(data), *event);
+    return HandleWindowKey(*static_cast<MainWindow*>(data), *event);
 }
 
 gboolean OnKeyRelease(GtkWidget*, GdkEventKey* event, gpointer data) {
-    return LetUpSpaceKey(*static_cast<LiveWindow*>(data), *event);
+    return LetUpSpaceKey(*static_cast<MainWindow*>(data), *event);
 }
 
-void OnFocusMoved(GtkWindow*, GtkWidget*, gpointer data) { LetUpSpacePush(*static_cast<LiveWindow*>(data)); }
+void OnFocusMoved(GtkWindow*, GtkWidget*, gpointer data) { LetUpSpacePush(*static_cast<MainWindow*>(data)); }
 
 gboolean OnWindowFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
-    LetUpSpacePush(*static_cast<LiveWindow*>(data));
+    LetUpSpacePush(*static_cast<MainWindow*>(data));
     return FALSE;
 }
 
 }  // namespace
 
-void ConnectWindowKeys(LiveWindow& live) {
-    g_signal_connect(live.window, "key-press-event", G_CALLBACK(OnKeyPress), &live);
-    g_signal_connect(live.window, "key-release-event", G_CALLBACK(OnKeyRelease), &live);
-    g_signal_connect(live.window, "set-focus", G_CALLBACK(OnFocusMoved), &live);
-    g_signal_connect(live.window, "move-focus", G_CALLBACK(OnMoveFocus), &live);
-    g_signal_connect(live.window, "focus-out-event", G_CALLBACK(OnWindowFocusOut), &live);
+void ConnectWindowKeys(MainWindow& mainWindow) {
+    g_signal_connect(mainWindow.window(), "key-press-event", G_CALLBACK(OnKeyPress), &mainWindow);
+    g_signal_connect(mainWindow.window(), "key-release-event", G_CALLBACK(OnKeyRelease), &mainWindow);
+    g_signal_connect(mainWindow.window(), "set-focus", G_CALLBACK(OnFocusMoved), &mainWindow);
+    g_signal_connect(mainWindow.window(), "move-focus", G_CALLBACK(OnMoveFocus), &mainWindow);
+    g_signal_connect(mainWindow.window(), "focus-out-event", G_CALLBACK(OnWindowFocusOut), &mainWindow);
 }
 
-bool HandleWindowKey(LiveWindow& live, const GdkEventKey& key) {
+bool HandleWindowKey(MainWindow& mainWindow, const GdkEventKey& key) {
     const guint mods = key.state & kModifiers;
-    const WindowRecord& window = live.description->window;
+    const WindowRecord& window = mainWindow.description().window;
     switch (key.keyval) {
         case GDK_KEY_Escape:
             if (mods != 0) return false;
             // In full screen Esc belongs to the page: it leaves full screen.
-            if (PageInFullScreen(live)) return false;
-            if (const std::optional<bool> handled = EscapeIntoPageDialog(live)) return *handled;
+            if (PageInFullScreen(mainWindow)) return false;
+            if (const std::optional<bool> handled = EscapeIntoPageDialog(mainWindow)) return *handled;
             if (!window.escCloses) return false;
-            gtk_window_close(GTK_WINDOW(live.window));
+            gtk_window_close(GTK_WINDOW(mainWindow.window()));
             return true;
         case GDK_KEY_Tab:
         case GDK_KEY_KP_Tab:
         case GDK_KEY_ISO_Left_Tab:
-            if (mods & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return KeepFocusOnControls(live);
-            return MoveFocus(live, (mods & GDK_SHIFT_MASK) || key.keyval == GDK_KEY_ISO_Left_Tab);
+            if (mods & (GDK_CONTROL_MASK | GDK_MOD1_MASK)) return KeepFocusOnControls(mainWindow);
+            return MoveFocus(mainWindow, (mods & GDK_SHIFT_MASK) || key.keyval == GDK_KEY_ISO_Left_Tab);
         case GDK_KEY_Return:
         case GDK_KEY_KP_Enter:
         case GDK_KEY_ISO_Enter:
             // No default button. Unless the window says Enter moves the focus
             // as Tab does, a push button ignores the key; a page gets it.
-            if (window.enterMovesFocus && mods == 0 && !FocusInsidePage(live)) return MoveFocus(live, false);
-            return FocusOnButton(live);
+            if (window.enterMovesFocus && mods == 0 && !FocusInsidePage(mainWindow)) return MoveFocus(mainWindow, false);
+            return FocusOnButton(mainWindow);
         case GDK_KEY_F1:
             // The window opens no help unless it says so; then the key is its
             // own, and with no help file named nothing opens.
@@ -218,14 +218,14 @@ bool HandleWindowKey(LiveWindow& live, const GdkEventKey& key) {
         case GDK_KEY_KP_Down:
         case GDK_KEY_KP_Left:
         case GDK_KEY_KP_Right:
-            return KeepFocusOnControls(live);
+            return KeepFocusOnControls(mainWindow);
         case GDK_KEY_space:
         case GDK_KEY_KP_Space:
-            return mods == 0 && PushBySpace(live);
+            return mods == 0 && PushBySpace(mainWindow);
         default:
             break;
     }
-    if (mods == GDK_MOD1_MASK) return ClickByAccessKey(live, key.keyval);
+    if (mods == GDK_MOD1_MASK) return ClickByAccessKey(mainWindow, key.keyval);
     return false;
 }
 

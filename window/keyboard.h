@@ -7,10 +7,10 @@
 
 namespace vantelo {
 
-struct LiveWindow;
+class MainWindow;
 
-void ConnectWindowKeys(LiveWindow& live);
+void ConnectWindowKeys(MainWindow& mainWindow);
 // True when the window took the key; otherwise it goes on to the focused control.
-bool HandleWindowKey(LiveWindow& live, const GdkEventKey& key);
+bool HandleWindowKey(MainWindow& mainWindow, const GdkEventKey& key);
 
 }  // namespace vantelo

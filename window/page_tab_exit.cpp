@@ -6,7 +6,7 @@
 
 #include "base/wrap_around.h"
 #include "web/browser_view.h"
-#include "window/live_window.h"
+#include "window/main_window.h"
 #include "window/tab_order.h"
 
 namespace vantelo {
@@ -17,14 +17,14 @@ namespace {
 // window's own keys move it between its controls.
 gboolean OnFocusMovedOn(GtkWidget* window, GtkDirectionType direction, gpointer data) {
     if (direction != GTK_DIR_TAB_FORWARD && direction != GTK_DIR_TAB_BACKWARD) return FALSE;
-    auto& live = *static_cast<LiveWindow*>(data);
+    auto& mainWindow = *static_cast<MainWindow*>(data);
     GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
-    const std::vector<std::size_t> order = TabOrder(live.description->controls);
+    const std::vector<std::size_t> order = TabOrder(mainWindow.description().controls);
     for (std::size_t at = 0; at < order.size(); ++at) {
-        Control* control = live.controls[order[at]].get();
+        Control* control = mainWindow.controls()[order[at]].get();
         if (!control || !control->browser || !focus || !gtk_widget_is_ancestor(focus, control->widget)) continue;
         const std::size_t next = StepAround(at, order.size(), direction == GTK_DIR_TAB_BACKWARD);
-        gtk_widget_grab_focus(live.controls[order[next]]->widget);
+        gtk_widget_grab_focus(mainWindow.controls()[order[next]]->widget);
         return TRUE;
     }
     return FALSE;
@@ -32,14 +32,14 @@ gboolean OnFocusMovedOn(GtkWidget* window, GtkDirectionType direction, gpointer 
 
 }  // namespace
 
-bool IsTabBackFromPage(LiveWindow& live) {
-    for (auto& control : live.controls)
+bool IsTabBackFromPage(MainWindow& mainWindow) {
+    for (auto& control : mainWindow.controls())
         if (control && control->browser && control->browser->TakeBackTab()) return true;
     return false;
 }
 
-void ConnectPageTabExit(LiveWindow& live) {
-    g_signal_connect(live.window, "focus", G_CALLBACK(OnFocusMovedOn), &live);
+void ConnectPageTabExit(MainWindow& mainWindow) {
+    g_signal_connect(mainWindow.window(), "focus", G_CALLBACK(OnFocusMovedOn), &mainWindow);
 }
 
 }  // namespace vantelo

@@ -7,14 +7,14 @@
 
 namespace vantelo {
 
-struct LiveWindow;
+class MainWindow;
 
-void ConnectPageTabExit(LiveWindow& live);
+void ConnectPageTabExit(MainWindow& mainWindow);
 
 // Whether the key being handled now is a Tab that a page of the window has
 // handed back after it took the focus out of the page
 // (BrowserView::TakeBackTab). It has done its work and must not move the
 // focus a second time.
-bool IsTabBackFromPage(LiveWindow& live);
+bool IsTabBackFromPage(MainWindow& mainWindow);
 
 }  // namespace vantelo

@@ -6,48 +6,48 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <optional>
 #include <cstdio>
 #include <memory>
-#include <vector>
+#include <optional>
 
+#include "base/fetch_in_progress.h"
 #include "base/out_of_memory.h"
 #include "base/startup_trace.h"
 #include "platform/desktop_identity.h"
 #include "platform/display_backend.h"
 #include "platform/launcher_environment.h"
 #include "web/browser_view.h"
-#include "window/client_area.h"
-#include "window/control_font.h"
-#include "window/event_hold.h"
 #include "window/fatal_error.h"
 #include "window/input_order.h"
 #include "window/keyboard.h"
-#include "window/live_window.h"
 #include "window/main_window.h"
 #include "window/page_tab_exit.h"
-#include "window/tab_order.h"
-#include "window/window_placement.h"
 
 namespace vantelo {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct ShellState {
+// What the process has of the shell: one, from the first start to the exit.
+struct Shell {
     bool displayOpen = false;
     bool loopStarted = false;
-    Clock::time_point started;                 // the last start of the shell
-    std::optional<Clock::time_point> showBy;   // while a window is being loaded
+    Clock::time_point started;                // the last start of the shell
+    std::optional<Clock::time_point> showBy;  // while a window is being loaded
+    int holds = 0;                            // events held while above 0
+    std::unique_ptr<InputOrder> input;        // once the toolkit runs
+    std::unique_ptr<MainWindow> window;       // from the load to the end
 };
 
 // What showing the window takes once its handler has run: its place for the
 // frame, the map.
 constexpr std::chrono::milliseconds kTimeToShow{400};
 
-ShellState& Shell() {
-    static ShellState state;
-    return state;
+// Lives as long as the process: what it holds goes at the end of the run,
+// before the toolkit is gone, never by a destructor after main.
+Shell& TheShell() {
+    static Shell* shell = new Shell();
+    return *shell;
 }
 
 // Dispatches what is already waiting, without waiting for more.
@@ -55,10 +55,10 @@ void DispatchWaitingEvents() {
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
 
-void OnMainWindowDestroyed(GtkWidget*, gpointer) {
-    ShellState& shell = Shell();
-    BrowserView::CloseWindowsOfPages();
-    if (LiveWindow* live = CurrentWindow()) live->window = nullptr;
+// The window is gone (closed by the user, or at the end): the loop ends.
+void WindowGone() {
+    Shell& shell = TheShell();
+    if (shell.input) shell.input->Watch(nullptr);
     if (shell.loopStarted && gtk_main_level() > 0) gtk_main_quit();
 }
 
@@ -74,24 +74,40 @@ void ChangeToProgramFolder() {
     }
 }
 
-[[noreturn]] void LoadFailed(GtkWidget* window) {
-    if (window && !CurrentWindow()) gtk_widget_destroy(window);
-    EndLiveWindow();
+[[noreturn]] void LoadFailed() {
+    TheShell().window.reset();
     ReportFatalError(kLoadWindowFailed);
 }
 
 }  // namespace
 
-bool DisplayAvailable() { return Shell().displayOpen; }
+bool DisplayAvailable() { return TheShell().displayOpen; }
+
+MainWindow* CurrentWindow() { return TheShell().window.get(); }
 
 std::optional<std::chrono::steady_clock::time_point> StartUpFetchesEndBy() {
-    const ShellState& shell = Shell();
+    const Shell& shell = TheShell();
     if (!shell.showBy) return std::nullopt;
     return *shell.showBy - kTimeToShow;
 }
 
+void HoldEvents() { ++TheShell().holds; }
+
+void ReleaseHeldEvents() {
+    Shell& shell = TheShell();
+    if (shell.holds > 0) --shell.holds;
+}
+
+void RaiseEvent(Handler handler) {
+    if (TheShell().holds > 0 || !handler) return;
+    // Raised while a handler waits for a fetch (not by input, which waits
+    // itself, but by an assistive technology's click, say): after it.
+    if (FetchWaitRunning()) return WhenNoFetch(handler);
+    handler();
+}
+
 void StartShell() {
-    ShellState& shell = Shell();
+    Shell& shell = TheShell();
     shell.started = Clock::now();
     SetOutOfMemoryHandler(ReportOutOfMemory);
     if (!shell.displayOpen) {
@@ -106,14 +122,14 @@ void StartShell() {
         shell.displayOpen = gtk_init_check(nullptr, nullptr);
         if (shell.displayOpen) {
             NameWindowClassForTheDesktop();
-            KeepInputInOrder();
+            shell.input = std::make_unique<InputOrder>();
         }
     }
     ChangeToProgramFolder();
 }
 
 void LoadWindow(const WindowDescription& description) {
-    ShellState& shell = Shell();
+    Shell& shell = TheShell();
     if (!shell.displayOpen) ReportFatalError(kLoadWindowFailed);
     // The budget counts from the program's start; a window loaded long after
     // the shell started (a test's) gets most of it from its own start.
@@ -121,27 +137,13 @@ void LoadWindow(const WindowDescription& description) {
     DispatchWaitingEvents();
     HoldEvents();
 
-    GtkWidget* window = BuildMainWindow(description.window);
-    if (!window) LoadFailed(nullptr);
-    // The controls' font at the size the layout was drawn for, scaled with the window.
-    ApplyControlFont(MainWindowScale(window));
-    LiveWindow& live = StartLiveWindow(description, window, MainWindowClientArea(window));
-    g_signal_connect(window, "destroy", G_CALLBACK(OnMainWindowDestroyed), nullptr);
-    ConnectWindowKeys(live);
-    ConnectPageTabExit(live);
-
-    // The controls, the last stored first; each one created goes on top.
-    std::vector<Control*> created;
-    int id = 100;
-    for (std::size_t i = description.controls.size(); i-- > 0; id += 10) {
-        const ControlRecord& record = description.controls[i];
-        std::unique_ptr<Control> control = CreateControl(record, id, description.window);
-        if (!control) LoadFailed(window);
-        PlaceInClientArea(live.clientArea, control->widget, record.left, record.top, record.width, record.height);
-        created.push_back(control.get());
-        live.controls[i] = std::move(control);
-    }
-    for (Control* control : created) gtk_widget_set_visible(control->widget, control->record->visible);
+    shell.window = MainWindow::Build(description, WindowGone);
+    if (!shell.window) LoadFailed();
+    MainWindow& window = *shell.window;
+    shell.input->Watch(window.window());
+    ConnectWindowKeys(window);
+    ConnectPageTabExit(window);
+    if (!window.AddControls()) LoadFailed();
     VANTELO_TRACE("window-built");
 
     DispatchWaitingEvents();
@@ -152,27 +154,27 @@ void LoadWindow(const WindowDescription& description) {
     VANTELO_TRACE("created-end");
     shell.showBy.reset();
 
-    if (CurrentWindow() && CurrentWindow()->window && description.window.visible) {
-        const std::vector<std::size_t> order = TabOrder(description.controls);
-        if (!gtk_window_get_focus(GTK_WINDOW(window)) && !order.empty())
-            gtk_widget_grab_focus(live.controls[order.front()]->widget);
-        ShowMainWindow(window, description.controls);
+    if (shell.window && shell.window->window() && description.window.visible) {
+        shell.window->Show();
         VANTELO_TRACE("window-shown");
         VANTELO_TRACE_ENGINE(BrowserView::PagesSandboxed());
     }
 }
 
 int RunMessageLoop() {
-    Shell().loopStarted = true;
-    if (!CurrentWindow() || !CurrentWindow()->window) return 0;
+    Shell& shell = TheShell();
+    shell.loopStarted = true;
+    if (!shell.window || !shell.window->window()) return 0;
     gtk_main();
     return 0;
 }
 
 void ShutDownShell() {
+    Shell& shell = TheShell();
     HoldEvents();
-    EndLiveWindow();
-    DropHeldInput();
+    // The window first, and its handlers with it: they hold its controls.
+    shell.window.reset();
+    if (shell.input) shell.input->Drop();
     BrowserView::ReleaseEngine();  // after the views, which hold it too
 }
 

@@ -39,7 +39,7 @@ struct GeometryRequest {
     Size needed;             // ControlsExtent of the description (736 × 451)
     double scale = 1.0;      // DescriptionScale
     int deviceScale = 1;     // device pixels per toolkit pixel (GDK_SCALE)
-    bool centred = true;     // StartPosition 1; else the stored origin
+    bool centred = true;     // on the monitor; else at the stored origin
     int left = 0, top = 0;   // the stored origin, description pixels
 };
 

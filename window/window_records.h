@@ -29,7 +29,7 @@ struct ControlRecord {
     HAlign hAlign = HAlign::Centre;
     VAlign vAlign = VAlign::Centre;
     bool wordWrap = false;   // Label only
-    unsigned textColor = 0x000000;  // Label only, 0x00BBGGRR
+    unsigned textColor = 0x000000;  // Label only: red in the low byte, then green, then blue
     HtmlViewerSettings viewer{};   // HtmlViewer only
 };
 
@@ -39,7 +39,7 @@ struct WindowRecord {
     bool disabled;
     const char* title;
     bool controlBox, maxButton, minButton;
-    bool centred;                   // StartPosition 1
+    bool centred;                   // on the primary monitor; else at left, top
     bool movable;
     bool enterMovesFocus, escCloses, f1OpensHelp;
     bool showInTaskbar, topMost;

@@ -13,6 +13,7 @@
 #include "app/main_window_description.h"
 #include "remote/content_addresses.h"
 #include "tests/support/content_server.h"
+#include "tests/support/controls.h"
 #include "tests/support/desktop.h"
 #include "tests/support/input_taken.h"
 #include "tests/support/page.h"
@@ -20,7 +21,7 @@
 #include "tests/support/scripted_server.h"
 #include "web/browser_view.h"
 #include "window/controls.h"
-#include "window/live_window.h"
+#include "window/main_window.h"
 #include "window/shell.h"
 
 namespace vantelo::test {
@@ -28,13 +29,7 @@ namespace {
 
 std::string Page(const std::string& title) { return "<html><head><title>" + title + "</title></head></html>"; }
 
-GtkWidget* Button(const char* name) { return FindControl(name)->widget; }
-
-void LoadMainWindow() {
-    StartDesktopAndShell();
-    LoadWindow(MainWindowDescription());
-    WaitUntilSettled(CurrentWindow()->window);
-}
+GtkWidget* Button(const char* name) { return CurrentWindow()->Find(name)->widget; }
 
 int Count(const std::vector<std::string>& log, const std::string& line) {
     int n = 0;
@@ -48,16 +43,11 @@ protected:
     RecordingHandler browser;
     void SetUp() override {
         server.Put("/index.html", Page("Home"));
-        for (int n = 1; n <= 5; ++n) {
-            const std::string s = std::to_string(n);
-            server.Put("/eyy/" + s + ".txt", "link " + s);
-            server.Put("/eyy/" + s + "wangzhi.txt", "http://127.0.0.1/p" + s + ".html");
-            server.Put("/p" + s + ".html", Page("page " + s));
-        }
+        server.PutLinks();
         server.Put("/eyy/3.txt", "&Go");
         server.Put("/wangzhi.txt", "http://127.0.0.1/more.html\r\n");
         server.Start();
-        LoadMainWindow();
+        LoadLauncher();
     }
 };
 
@@ -73,7 +63,7 @@ TEST_F(Buttons, ALinkButtonFetchesItsAddressFileOnEveryClickAndTheBoxGoesThere) 
     server.Put("/eyy/2wangzhi.txt", "http://127.0.0.1/p4.html");
     ClickWidget(Button("按钮2"));
     EXPECT_TRUE(WaitForTitle(BoxView(), "page 4"));
-    EXPECT_EQ(FindControl("按钮2")->caption, "link 2");
+    EXPECT_EQ(LinkButton(2).caption, "link 2");
 }
 
 TEST_F(Buttons, SpaceAndTheAccessKeyClickToo) {
@@ -93,7 +83,7 @@ TEST_F(Buttons, MoreResourcesHandsTheFetchedTextOnAndTheEditionButtonTheForum) {
                                                              "http://forum.vantelo.example/",
                                                              "http://forum.vantelo.example/"}));
     EXPECT_EQ(Count(server.Requests(), "GET /wangzhi.txt HTTP/1.0"), 1);
-    EXPECT_EQ(FindControl("超文本浏览框1")->browser->address(), "http://127.0.0.1");  // the box stays
+    EXPECT_EQ(BrowserBox().browser->address(), "http://127.0.0.1");  // the box stays
 }
 
 TEST_F(Buttons, OnlyWebAddressesReachTheDesktop) {
@@ -114,14 +104,14 @@ TEST_F(Buttons, OnlyWebAddressesReachTheDesktop) {
 
 TEST(ButtonsUnreachable, LinkButtonsSayWhatCouldNotBeHadMoreOpensNothingTheForumStillOpens) {
     RecordingHandler browser;
-    LoadMainWindow();
+    LoadLauncher();
     ClickWidget(Button("按钮1"));
     // Not the empty address: the box names the address file it could not fetch.
     EXPECT_TRUE(PumpUntil([] {
         return RunScript(BoxView(), "document.body ? document.body.innerText : ''").find("/eyy/1wangzhi.txt") !=
                std::string::npos;
     })) << RunScript(BoxView(), "document.body ? document.body.innerText : ''");
-    EXPECT_EQ(FindControl("超文本浏览框1")->browser->address(), ContentBaseAddress());  // nothing written
+    EXPECT_EQ(BrowserBox().browser->address(), ContentBaseAddress());  // nothing written
     ClickWidget(Button("按钮6"));
     ClickWidget(Button("按钮7"));
     ASSERT_TRUE(browser.WaitFor(1));
@@ -149,7 +139,7 @@ TEST(ButtonsBehindASlowFetch, ClicksQueueAndRunAfterwardsInOrderNoneLostOrMerged
         },
         80);
     LoadWindow(MainWindowDescription());
-    WaitUntilSettled(CurrentWindow()->window);
+    WaitUntilSettled(CurrentWindow()->window());
     const GdkPoint first = CentreOf(Button("按钮1")), second = CentreOf(Button("按钮2")), third = CentreOf(Button("按钮3"));
     // A person's hand, on a thread of its own while this one runs the loop:
     // the first click's handler is under way before the next clicks are made.
@@ -177,7 +167,7 @@ TEST(ButtonsBehindASlowFetch, ClicksQueueAndRunAfterwardsInOrderNoneLostOrMerged
         if (r.find("wangzhi") != std::string::npos) clicks.push_back(r.substr(0, r.find(" HTTP")));
     EXPECT_EQ(clicks, (std::vector<std::string>{"GET /eyy/1wangzhi.txt", "GET /eyy/2wangzhi.txt",
                                                 "GET /eyy/3wangzhi.txt", "GET /eyy/3wangzhi.txt"}));
-    EXPECT_EQ(FindControl("超文本浏览框1")->browser->address(), "http://127.0.0.1/p3.html");
+    EXPECT_EQ(BrowserBox().browser->address(), "http://127.0.0.1/p3.html");
 }
 
 struct SpinningPage {

@@ -14,14 +14,15 @@
 
 #include "app/main_window_description.h"
 #include "tests/support/content_server.h"
+#include "tests/support/controls.h"
 #include "tests/support/desktop.h"
 #include "tests/support/network_delay.h"
 #include "tests/support/page.h"
 #include "tests/support/scripted_server.h"
-#include "web/desktop_language.h"
+#include "platform/desktop_language.h"
 #include "web/error_page.h"
 #include "window/controls.h"
-#include "window/live_window.h"
+#include "window/main_window.h"
 #include "window/shell.h"
 
 namespace vantelo::test {
@@ -43,7 +44,7 @@ std::string CaptionRequest(int n) {
 
 std::vector<std::string> Captions() {
     std::vector<std::string> captions;
-    for (int n = 1; n <= 5; ++n) captions.push_back(FindControl("按钮" + std::to_string(n))->caption);
+    for (int n = 1; n <= 5; ++n) captions.push_back(LinkButton(n).caption);
     return captions;
 }
 
@@ -130,8 +131,8 @@ TEST_P(StartUpBudget, TheWindowShowsInTimeWithTheCaptionsItCouldGet) {
     const Clock::time_point start = Clock::now();
     LoadWindow(MainWindowDescription());
     const auto shown = Clock::now() - start;
-    ASSERT_TRUE(CurrentWindow() && CurrentWindow()->window);
-    EXPECT_TRUE(gtk_widget_get_mapped(CurrentWindow()->window));
+    ASSERT_TRUE(CurrentWindow() && CurrentWindow()->window());
+    EXPECT_TRUE(gtk_widget_get_mapped(CurrentWindow()->window()));
     EXPECT_LT(shown, kStartUpBudget) << std::chrono::duration_cast<std::chrono::milliseconds>(shown).count() << " ms";
     std::printf("| %s | window shown after %lld ms |\n", c.name,
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(shown).count()));
@@ -150,7 +151,7 @@ TEST_P(StartUpBudget, TheWindowShowsInTimeWithTheCaptionsItCouldGet) {
         EXPECT_EQ(captions, std::vector<std::string>(5, ""));
     }
     // The window is the user's at once: a click on it is handled.
-    ClickWidget(FindControl("按钮7")->widget);
+    ClickWidget(EditionButton().widget);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, StartUpBudget,
@@ -169,19 +170,14 @@ protected:
     ContentServer server;
     void SetUp() override {
         server.Put("/index.html", HtmlPage("Home"));
-        for (int n = 1; n <= 5; ++n) {
-            const std::string s = std::to_string(n);
-            server.Put("/eyy/" + s + ".txt", "link " + s);
-            server.Put("/eyy/" + s + "wangzhi.txt", "http://127.0.0.1/p" + s + ".html");
-            server.Put("/p" + s + ".html", HtmlPage("page " + s));
-        }
+        server.PutLinks();
     }
 };
 
 TEST_F(ContentServerComesBack, CaptionsKeptAwayComeInOrderWhenTheHomePageLoadsAgain) {
     StartDesktopAndShell();
     LoadWindow(MainWindowDescription());  // nothing listens yet
-    WaitUntilSettled(CurrentWindow()->window);
+    WaitUntilSettled(CurrentWindow()->window());
     EXPECT_EQ(Captions(), std::vector<std::string>(5, ""));
     ASSERT_TRUE(PumpUntil([] { return RunScript(BoxView(), "document.getElementById('retry') ? 'y' : ''") == "y"; }));
 
@@ -200,13 +196,10 @@ TEST_F(ContentServerComesBack, CaptionsKeptAwayComeInOrderWhenTheHomePageLoadsAg
 
 TEST_F(ContentServerComesBack, AClickWhoseAddressCouldNotBeHadSaysSoAndItsRetryClicksAgain) {
     server.Start();
-    StartDesktopAndShell();
-    LoadWindow(MainWindowDescription());
-    WaitUntilSettled(CurrentWindow()->window);
-    ASSERT_TRUE(WaitForTitle(BoxView(), "Home"));
+    ASSERT_TRUE(LoadLauncherShowing("Home"));
     server.Stop();
 
-    ClickWidget(FindControl("按钮2")->widget);
+    ClickWidget(LinkButton(2).widget);
     ASSERT_TRUE(PumpUntil([] { return BoxText().find("/eyy/2wangzhi.txt") != std::string::npos; }));
     GError* refused = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED, "");
     EXPECT_NE(BoxText().find(ReasonForLoadError(DesktopLanguage(), refused)), std::string::npos) << BoxText();
@@ -235,12 +228,9 @@ TEST_P(BoxAddresses, OnlyWebAddressesOpenAndNothingElseRuns) {
     server.Put("/eyy/1wangzhi.txt", c.address);
     server.Put("/p1.html", HtmlPage("page 1"));
     server.Start();
-    StartDesktopAndShell();
-    LoadWindow(MainWindowDescription());
-    WaitUntilSettled(CurrentWindow()->window);
-    ASSERT_TRUE(WaitForTitle(BoxView(), "Home"));
+    ASSERT_TRUE(LoadLauncherShowing("Home"));
 
-    ClickWidget(FindControl("按钮1")->widget);
+    ClickWidget(LinkButton(1).widget);
     if (c.opens) {
         EXPECT_TRUE(WaitForTitle(BoxView(), "page 1"));
     } else {
@@ -291,12 +281,9 @@ TEST(PageDuringAFetch, GoesOnPaintingWhileTheWindowWaits) {
             }
         },
         80);
-    StartDesktopAndShell();
-    LoadWindow(MainWindowDescription());
-    WaitUntilSettled(CurrentWindow()->window);
-    ASSERT_TRUE(WaitForTitle(BoxView(), "Home"));
+    ASSERT_TRUE(LoadLauncherShowing("Home"));
     RunScript(BoxView(), "location.hash='#before';frames=0;");
-    ClickWidget(FindControl("按钮1")->widget);
+    ClickWidget(LinkButton(1).widget);
     ASSERT_TRUE(PumpUntil([] { return RunScript(BoxView(), "location.hash") == "#after"; }));
     const std::string gap = RunScript(BoxView(), "Math.round(gap)");
     const std::string frames = RunScript(BoxView(), "frames");

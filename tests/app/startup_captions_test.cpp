@@ -8,25 +8,26 @@
 
 #include "app/main_window_description.h"
 #include "tests/support/content_server.h"
+#include "tests/support/controls.h"
 #include "tests/support/desktop.h"
 #include "tests/support/scripted_server.h"
 #include "window/controls.h"
-#include "window/live_window.h"
+#include "window/main_window.h"
 #include "window/shell.h"
 
 namespace vantelo::test {
 namespace {
 
 std::string Shown(const char* name) {
-    return gtk_label_get_text(GTK_LABEL(gtk_bin_get_child(GTK_BIN(FindControl(name)->widget))));
+    return gtk_label_get_text(GTK_LABEL(gtk_bin_get_child(GTK_BIN(CurrentWindow()->Find(name)->widget))));
 }
 
 std::vector<std::string> CaptionsWhenMapped;
 
 // When the X server maps MainWindow, just before its first paint.
 gboolean RecordCaptionsOnMap(GSignalInvocationHint*, guint, const GValue* params, gpointer) {
-    LiveWindow* live = CurrentWindow();
-    if (!live || GTK_WIDGET(g_value_get_object(&params[0])) != live->window) return TRUE;
+    MainWindow* live = CurrentWindow();
+    if (!live || GTK_WIDGET(g_value_get_object(&params[0])) != live->window()) return TRUE;
     for (const char* n : {"按钮1", "按钮2", "按钮3", "按钮4", "按钮5", "按钮6", "按钮7"}) CaptionsWhenMapped.push_back(Shown(n));
     return FALSE;  // the first map only
 }
@@ -34,7 +35,7 @@ gboolean RecordCaptionsOnMap(GSignalInvocationHint*, guint, const GValue* params
 void LoadMainWindow() {
     g_signal_add_emission_hook(g_signal_lookup("map-event", GTK_TYPE_WIDGET), 0, RecordCaptionsOnMap, nullptr, nullptr);
     LoadWindow(MainWindowDescription());
-    WaitUntilSettled(CurrentWindow()->window);
+    WaitUntilSettled(CurrentWindow()->window());
 }
 
 std::vector<std::string> CaptionRequests(const std::vector<std::string>& log) {
@@ -56,12 +57,12 @@ TEST(StartupCaptions, AreTheFilesTextsExactlyAndShownFromTheFirstPaint) {
     StartDesktopAndShell();
     LoadMainWindow();
 
-    EXPECT_EQ(FindControl("按钮1")->caption, "电影");
-    EXPECT_EQ(FindControl("按钮2")->caption, "ab");
-    EXPECT_EQ(FindControl("按钮3")->caption, "综艺\r\n动漫\r\n");
-    EXPECT_EQ(FindControl("按钮4")->caption, "  &Video  ");
+    EXPECT_EQ(LinkButton(1).caption, "电影");
+    EXPECT_EQ(LinkButton(2).caption, "ab");
+    EXPECT_EQ(LinkButton(3).caption, "综艺\r\n动漫\r\n");
+    EXPECT_EQ(LinkButton(4).caption, "  &Video  ");
     EXPECT_EQ(Shown("按钮4"), "  Video  ");
-    EXPECT_EQ(FindControl("按钮5")->caption, "ok\xEF\xBF\xBD" "fine");
+    EXPECT_EQ(LinkButton(5).caption, "ok\xEF\xBF\xBD" "fine");
     EXPECT_EQ(Shown("按钮6"), "查看更多资源");
     EXPECT_EQ(Shown("按钮7"), "Pemrik专版");
     EXPECT_EQ(CaptionsWhenMapped, (std::vector<std::string>{"电影", "ab", "综艺\r\n动漫\r\n", "  Video  ",
@@ -90,7 +91,7 @@ TEST(StartupCaptions, ANotFoundPageIsTheCaptionAndAnEmptyOneLeavesItBlank) {
     LoadMainWindow();
     EXPECT_EQ(Shown("按钮1"), "caption 1");
     EXPECT_EQ(Shown("按钮2"), "caption 2");
-    EXPECT_NE(FindControl("按钮3")->caption.find("404 Not Found"), std::string::npos);
+    EXPECT_NE(LinkButton(3).caption.find("404 Not Found"), std::string::npos);
     EXPECT_EQ(Shown("按钮4"), "caption 4");
     EXPECT_EQ(Shown("按钮5"), "");
 }
@@ -120,7 +121,7 @@ TEST(StartupCaptions, AHugeCaptionIsKeptWholeAndCutByTheButton) {
     StartDesktopAndShell();
     LoadMainWindow();
     PumpFor(std::chrono::milliseconds(300));
-    Control& first = *FindControl("按钮1");
+    Control& first = LinkButton(1);
     EXPECT_EQ(first.caption.size(), 2 + (huge.size() - 2) / 2 * 3);
     // The label gets no more than 4096 bytes of it, in whole characters.
     std::string shown = "ab";
@@ -138,12 +139,12 @@ TEST(StartupCaptions, AHugeCaptionIsKeptWholeAndCutByTheButton) {
     EXPECT_LE(natural, 32);
     GtkAllocation button, area;
     gtk_widget_get_allocation(first.widget, &button);
-    gtk_widget_get_allocation(CurrentWindow()->clientArea, &area);
+    gtk_widget_get_allocation(CurrentWindow()->clientArea(), &area);
     EXPECT_EQ(button.width, 80);
     EXPECT_EQ(button.height, 32);
     const int below = button.y + button.height + 6;  // past the theme's shadow
     ASSERT_GE(area.y + area.height - below, 3);
-    EXPECT_TRUE(OneColour(CurrentWindow()->window, button.x, below, button.width, area.y + area.height - below));
+    EXPECT_TRUE(OneColour(CurrentWindow()->window(), button.x, below, button.width, area.y + area.height - below));
 }
 
 }  // namespace

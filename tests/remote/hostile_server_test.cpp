@@ -11,13 +11,14 @@
 #include "app/main_window_description.h"
 #include "remote/http_read_file.h"
 #include "tests/remote/hostile_replies.h"
+#include "tests/support/controls.h"
 #include "tests/support/desktop.h"
 #include "tests/support/recording_handler.h"
 #include "tests/support/scripted_server.h"
 #include "tests/support/tcp_sockets.h"
 #include "web/browser_view.h"
 #include "window/controls.h"
-#include "window/live_window.h"
+#include "window/main_window.h"
 #include "window/shell.h"
 
 namespace vantelo::test {
@@ -60,12 +61,12 @@ TEST_P(HostileServerAtTheLauncher, StartsAndAnswersEveryButtonWithoutCrashHangOr
     const auto start = Clock::now();
     LoadWindow(MainWindowDescription());
     const double startup = Seconds(Clock::now() - start);
-    WaitUntilSettled(CurrentWindow()->window);
+    WaitUntilSettled(CurrentWindow()->window());
     EXPECT_EQ(ClientConnectionsTo(80), 0);
     EXPECT_LT(startup, 20.0);
 
     for (const char* name : {"按钮1", "按钮2", "按钮3", "按钮4", "按钮5", "按钮6", "按钮7"}) {
-        ClickWidget(FindControl(name)->widget);
+        ClickWidget(CurrentWindow()->Find(name)->widget);
         EXPECT_EQ(ClientConnectionsTo(80), 0) << name;
     }
     browser.WaitFor(1);
@@ -73,11 +74,11 @@ TEST_P(HostileServerAtTheLauncher, StartsAndAnswersEveryButtonWithoutCrashHangOr
     for (const std::string& address : browser.Received())
         EXPECT_TRUE(address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0) << address;
     // The window still answers: Tab moves the focus from the last clicked button.
-    GtkWidget* before = gtk_window_get_focus(GTK_WINDOW(CurrentWindow()->window));
+    GtkWidget* before = gtk_window_get_focus(GTK_WINDOW(CurrentWindow()->window()));
     PressKey(GDK_KEY_Tab);
-    EXPECT_NE(gtk_window_get_focus(GTK_WINDOW(CurrentWindow()->window)), before);
+    EXPECT_NE(gtk_window_get_focus(GTK_WINDOW(CurrentWindow()->window())), before);
     std::printf("| %s | start-up %.2f s | caption 1: %zu bytes | %zu hand-overs |\n", kind.name.c_str(), startup,
-                FindControl("按钮1")->caption.size(), browser.Received().size());
+                LinkButton(1).caption.size(), browser.Received().size());
 }
 
 std::vector<std::string> FastKinds() {

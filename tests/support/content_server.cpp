@@ -79,6 +79,16 @@ void ContentServer::PutSampleContent() {
     }
 }
 
+void ContentServer::PutLinks() {
+    for (int n = 1; n <= 5; ++n) {
+        const std::string s = std::to_string(n);
+        Put("/eyy/" + s + ".txt", "link " + s);
+        Put("/eyy/" + s + "wangzhi.txt", Base() + "/p" + s + ".html");
+        Put("/p" + s + ".html", "<!DOCTYPE html><html><head><meta charset=utf-8><title>page " + s +
+                                    "</title></head><body></body></html>");
+    }
+}
+
 void ContentServer::Remove(const std::string& path) {
     std::error_code ignored;
     fs::remove(dir_ + "/root" + path, ignored);

@@ -22,6 +22,9 @@ public:
     // The project's sample content (scripts/sample-content), every file at its
     // own path: the home page, the captions and the address files.
     void PutSampleContent();
+    // The five link buttons' files: caption N "link N", and an address file
+    // that names page N of this server, /pN.html, titled "page N".
+    void PutLinks();
     std::string Base() const;  // "http://127.0.0.1[:port]"
     // The request lines answered so far, "GET /eyy/1.txt HTTP/1.0" each.
     std::vector<std::string> Requests() const;

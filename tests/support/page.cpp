@@ -1,3 +1,4 @@
+#include "tests/support/controls.h"
 #include "tests/support/page.h"
 
 #include <cstdio>
@@ -7,13 +8,13 @@
 #include "tests/support/desktop.h"
 #include "web/browser_view.h"
 #include "window/controls.h"
-#include "window/live_window.h"
+#include "window/main_window.h"
 #include "window/shell.h"
 
 namespace vantelo::test {
 
 WebKitWebView* BoxView() {
-    return WEBKIT_WEB_VIEW(FindControl("超文本浏览框1")->browser->widget());
+    return WEBKIT_WEB_VIEW(BrowserBox().browser->widget());
 }
 
 namespace {
@@ -50,15 +51,19 @@ std::string Title(WebKitWebView* view) {
     return t ? t : "";
 }
 
-bool LoadLauncherShowing(const std::string& title) {
+void LoadLauncher() {
     StartDesktopAndShell();
     LoadWindow(MainWindowDescription());
-    WaitUntilSettled(CurrentWindow()->window);
+    WaitUntilSettled(CurrentWindow()->window());
+}
+
+bool LoadLauncherShowing(const std::string& title) {
+    LoadLauncher();
     return WaitForTitle(BoxView(), title);
 }
 
 void WriteBoxAddress(const std::string& address) {
-    WriteAddress(*FindControl("超文本浏览框1"), Text(address.data(), address.size()));
+    WriteAddress(BrowserBox(), Text(address.data(), address.size()));
 }
 
 std::string HtmlPage(const std::string& title, const std::string& body) {
@@ -78,10 +83,10 @@ void ClickElement(WebKitWebView* view, const std::string& id) {
 }
 
 std::string FocusedControl() {
-    LiveWindow* live = CurrentWindow();
-    if (!live || !live->window) return "";
-    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(live->window));
-    for (auto& c : live->controls) {
+    MainWindow* live = CurrentWindow();
+    if (!live || !live->window()) return "";
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(live->window()));
+    for (auto& c : live->controls()) {
         if (focus == c->widget) return c->record->name;
         if (focus && gtk_widget_is_ancestor(focus, c->widget)) return std::string("inside ") + c->record->name;
     }
@@ -93,12 +98,12 @@ bool WaitForTitle(WebKitWebView* view, const std::string& title, int seconds) {
 }
 
 int OpenPageWindowCount() {
-    LiveWindow* live = CurrentWindow();
+    MainWindow* live = CurrentWindow();
     GList* windows = gtk_window_list_toplevels();
     int count = 0;
     for (GList* l = windows; l; l = l->next) {
         GtkWidget* window = GTK_WIDGET(l->data);
-        if ((live && window == live->window) || gtk_window_get_window_type(GTK_WINDOW(window)) != GTK_WINDOW_TOPLEVEL)
+        if ((live && window == live->window()) || gtk_window_get_window_type(GTK_WINDOW(window)) != GTK_WINDOW_TOPLEVEL)
             continue;
         GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
         if (child && WEBKIT_IS_WEB_VIEW(child)) ++count;

@@ -14,8 +14,9 @@ std::string RunScript(WebKitWebView* view, const std::string& script);
 bool WaitForTitle(WebKitWebView* view, const std::string& title, int seconds = 15);
 std::string Title(WebKitWebView* view);
 
-// Starts the desktop and the shell, loads MainWindow and waits until it has
-// settled and the box shows the page titled `title`; false if it never does.
+// Starts the desktop and the shell, loads MainWindow and waits until it has settled.
+void LoadLauncher();
+// The same, and then until the box shows the page titled `title`; false if it never does.
 bool LoadLauncherShowing(const std::string& title);
 // The BrowserBox's address write, as a LinkButton's handler makes it.
 void WriteBoxAddress(const std::string& address);

@@ -7,7 +7,7 @@
 
 #include "app/main_window_description.h"
 #include "tests/support/desktop.h"
-#include "window/live_window.h"
+#include "window/main_window.h"
 #include "window/shell.h"
 
 namespace vantelo::test {
@@ -24,11 +24,11 @@ void RecordClick() {
 
 void RecordCreated() {
     HandlerLog().push_back("created");
-    LiveWindow* live = CurrentWindow();
-    bool all = live && live->controls.size() == 10;
+    MainWindow* live = CurrentWindow();
+    bool all = live && live->controls().size() == 10;
     if (all)
-        for (auto& c : live->controls) all = all && c && c->widget;
-    createdHidden = all && !gtk_widget_get_visible(live->window);
+        for (auto& c : live->controls()) all = all && c && c->widget;
+    createdHidden = all && !gtk_widget_get_visible(live->window());
 }
 
 template <std::size_t... I>
@@ -60,7 +60,14 @@ const WindowDescription& RecordingDescription() {
 
 void LoadRecordingWindow() {
     LoadWindow(RecordingDescription());
-    WaitUntilSettled(CurrentWindow()->window);
+    WaitUntilSettled(CurrentWindow()->window());
+}
+
+void LoadActiveRecordingWindow() {
+    StartDesktopAndShell();
+    LoadRecordingWindow();
+    PumpUntil([] { return gtk_window_is_active(GTK_WINDOW(CurrentWindow()->window())); });
+    HandlerLog().clear();
 }
 
 }  // namespace vantelo::test

@@ -19,5 +19,8 @@ const WindowDescription& RecordingDescription();
 
 // Loads the recording description and waits until the window is shown and framed.
 void LoadRecordingWindow();
+// On a desktop of the test's own: the same, then until the window is the
+// active one, with the handler log empty, for input to begin.
+void LoadActiveRecordingWindow();
 
 }  // namespace vantelo::test

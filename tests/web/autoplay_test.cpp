@@ -14,7 +14,7 @@
 #include "tests/support/files.h"
 #include "tests/support/page.h"
 #include "tests/support/sound_server.h"
-#include "window/live_window.h"
+#include "window/main_window.h"
 #include "window/shell.h"
 
 namespace vantelo::test {
@@ -44,10 +44,7 @@ TEST_P(Autoplay, PlaysWithSoundWithoutAClick) {
                               "<script>var refused = '', v = document.getElementById('v');\n" + start.script +
                               "</script></body></html>");
     server.Start();
-    StartDesktopAndShell();
-    LoadWindow(MainWindowDescription());
-    WaitUntilSettled(CurrentWindow()->window);
-    ASSERT_TRUE(WaitForTitle(BoxView(), "Home"));
+    ASSERT_TRUE(LoadLauncherShowing("Home"));
 
     const bool playing = PumpUntil([] {
         PumpFor(std::chrono::milliseconds(100));

@@ -13,6 +13,7 @@
 #include "app/main_window_description.h"
 #include "tests/support/bounded_loop.h"
 #include "tests/support/content_server.h"
+#include "tests/support/controls.h"
 #include "tests/support/desktop.h"
 #include "tests/support/page.h"
 #include "web/browser_view.h"
@@ -20,7 +21,7 @@
 #include "web/workarounds/dmabuf_renderer.h"
 #include "window/client_area.h"
 #include "window/controls.h"
-#include "window/live_window.h"
+#include "window/main_window.h"
 #include "window/shell.h"
 
 namespace vantelo::test {
@@ -53,12 +54,9 @@ protected:
     }
     void Load() {
         server.Start();
-        StartDesktopAndShell();
-        LoadWindow(MainWindowDescription());
-    WaitUntilSettled(CurrentWindow()->window);
-        ASSERT_TRUE(WaitForTitle(BoxView(), "Home"));
+        ASSERT_TRUE(LoadLauncherShowing("Home"));
     }
-    Control& Box() { return *FindControl("超文本浏览框1"); }
+    Control& Box() { return ::vantelo::test::BrowserBox(); }
     void Write(const std::string& address) { WriteAddress(Box(), Text(address.data(), address.size())); }
     int Requests(const std::string& line) {
         return server.Count(line + " ");
@@ -101,10 +99,10 @@ TEST_F(BrowserBox, EveryAddressWriteNavigatesTheSameAddressTwiceAndCrLfIncluded)
     ASSERT_TRUE(PumpUntil([&] { return Requests("GET /a.html") == 2; }));
     Write("http://127.0.0.1/b.html\r\n");
     EXPECT_TRUE(WaitForTitle(BoxView(), "B"));
-    EXPECT_EQ(FindControl("超文本浏览框1")->browser->address(), "http://127.0.0.1/b.html\r\n");
+    EXPECT_EQ(Box().browser->address(), "http://127.0.0.1/b.html\r\n");
     // The empty address goes to the engine too, which shows a blank page for it.
     Write("");
-    EXPECT_EQ(FindControl("超文本浏览框1")->browser->address(), "");
+    EXPECT_EQ(Box().browser->address(), "");
     EXPECT_TRUE(PumpUntil([] {
         const char* uri = webkit_web_view_get_uri(BoxView());
         return uri && std::string(uri) == "about:blank" && !webkit_web_view_is_loading(BoxView());
@@ -155,20 +153,20 @@ TEST_F(BrowserBox, WindowOpenOnAClickKeepsTheOpenerAndPopUpsWithoutAClickAreBloc
     EXPECT_TRUE(PumpUntil([] { return RunScript(BoxView(), "w.document.title") == "has opener"; }));
     // Esc in MainWindow, back in front of the new window (which is centred over
     // it), closes it with the page's windows, and the loop ends with 0.
-    gtk_window_present(GTK_WINDOW(CurrentWindow()->window));
-    ASSERT_TRUE(PumpUntil([] { return gtk_window_is_active(GTK_WINDOW(CurrentWindow()->window)); }));
+    gtk_window_present(GTK_WINDOW(CurrentWindow()->window()));
+    ASSERT_TRUE(PumpUntil([] { return gtk_window_is_active(GTK_WINDOW(CurrentWindow()->window())); }));
     QueueKey(GDK_KEY_Escape);
     const LoopEnd end = RunMessageLoopAtMost(std::chrono::seconds(20));
     EXPECT_TRUE(end.byItself) << "Esc did not close MainWindow";
     EXPECT_EQ(end.status, 0);
-    EXPECT_EQ(CurrentWindow()->window, nullptr);
+    EXPECT_EQ(CurrentWindow()->window(), nullptr);
     EXPECT_EQ(OpenPageWindowCount(), 0);
 }
 
 TEST_F(BrowserBox, FullScreenFillsTheScreenAndEscGivesTheWindowBackAsItWas) {
     server.Put("/index.html", Page("Home", "<div id=v onclick='this.requestFullscreen()' " + kFill + ">video</div>"));
     Load();
-    GtkWidget* window = CurrentWindow()->window;
+    GtkWidget* window = CurrentWindow()->window();
     const GdkRectangle before = OuterRectangle(window);
     ClickWidget(Box().widget);
     ASSERT_TRUE(PumpUntil([&] {
@@ -179,7 +177,7 @@ TEST_F(BrowserBox, FullScreenFillsTheScreenAndEscGivesTheWindowBackAsItWas) {
     gtk_widget_get_allocation(Box().widget, &box);
     EXPECT_EQ(box.width, 1024);
     EXPECT_EQ(box.height, 768);
-    EXPECT_FALSE(gtk_widget_get_visible(FindControl("按钮1")->widget));
+    EXPECT_FALSE(gtk_widget_get_visible(LinkButton(1).widget));
 
     PressKey(GDK_KEY_Escape);
     ASSERT_TRUE(PumpUntil([&] {
@@ -200,8 +198,8 @@ TEST_F(BrowserBox, FullScreenFillsTheScreenAndEscGivesTheWindowBackAsItWas) {
     gtk_widget_get_allocation(Box().widget, &box);
     EXPECT_EQ(box.width, 773);
     EXPECT_EQ(box.height, 385);
-    EXPECT_TRUE(gtk_widget_get_visible(FindControl("按钮1")->widget));
-    EXPECT_NE(CurrentWindow()->window, nullptr);  // Esc did not close it
+    EXPECT_TRUE(gtk_widget_get_visible(LinkButton(1).widget));
+    EXPECT_NE(CurrentWindow()->window(), nullptr);  // Esc did not close it
 }
 
 TEST_F(BrowserBox, TabAndShiftTabMoveBetweenThePagesFieldsEnterReachesIt) {
@@ -286,7 +284,7 @@ TEST_F(BrowserBox, AfterTheWebProcessDiesTheNextAddressLoads) {
     Load();
     webkit_web_view_terminate_web_process(BoxView());
     PumpFor(std::chrono::milliseconds(500));
-    EXPECT_NE(CurrentWindow()->window, nullptr);
+    EXPECT_NE(CurrentWindow()->window(), nullptr);
     Write("http://127.0.0.1/a.html");
     EXPECT_TRUE(WaitForTitle(BoxView(), "A"));
 }

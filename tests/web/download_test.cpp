@@ -15,13 +15,15 @@
 
 #include "base/gobject_ref.h"
 #include "tests/support/content_server.h"
+#include "tests/support/controls.h"
 #include "tests/support/desktop.h"
 #include "tests/support/files.h"
 #include "tests/support/page.h"
 #include "tests/support/scripted_server.h"
-#include "web/download_prompt.h"
+#include "web/download_window.h"
+#include "window/close_question.h"
 #include "window/controls.h"
-#include "window/live_window.h"
+#include "window/main_window.h"
 #include "window/shell.h"
 
 namespace vantelo::test {
@@ -152,7 +154,7 @@ protected:
 
 TEST_F(Downloads, APromptAsksWhereAndAcceptingSavesTheWholeFileAndSaysSo) {
     Load();
-    ClickWidget(FindControl("超文本浏览框1")->widget);
+    ClickWidget(BrowserBox().widget);
     ASSERT_TRUE(PumpUntil([] { return Chooser() != nullptr; }));
     GtkWidget* chooser = Chooser();
     WaitUntilSettled(chooser);
@@ -187,7 +189,7 @@ TEST_F(Downloads, CancellingThePromptOfAnAttachmentSavesNothing) {
     EXPECT_EQ(FilesInFolder(), 0u);
     EXPECT_EQ(DownloadWindow(), nullptr);
     EXPECT_EQ(Title(BoxView()), "Home");  // the page stays; no error page for a download
-    ASSERT_NE(CurrentWindow()->window, nullptr);  // Esc was the chooser's
+    ASSERT_NE(CurrentWindow()->window(), nullptr);  // Esc was the chooser's
 }
 
 TEST_F(Downloads, ATransferBrokenHalfwaySaysItFailed) {
@@ -266,7 +268,7 @@ TEST_F(Downloads, ClosingTheLauncherMidDownloadAsksFirst) {
     PressKey(GDK_KEY_Return);
     ASSERT_TRUE(PumpUntil([&] { return Shows(DownloadWindow(), "10.0") && FilesInFolder() >= 1u; }))
         << Listing() << TextsOf(DownloadWindow());
-    GtkWidget* launcher = CurrentWindow()->window;
+    GtkWidget* launcher = CurrentWindow()->window();
 
     gtk_window_close(GTK_WINDOW(launcher));  // as the window manager's close button
     ASSERT_TRUE(PumpUntil([] { return QuitQuestion() != nullptr; }));
@@ -274,14 +276,14 @@ TEST_F(Downloads, ClosingTheLauncherMidDownloadAsksFirst) {
     EXPECT_TRUE(Shows(QuitQuestion(), "film.mkv")) << TextsOf(QuitQuestion());
     PressKey(GDK_KEY_Return);  // its default: go on downloading
     EXPECT_TRUE(PumpUntil([] { return QuitQuestion() == nullptr; }));
-    ASSERT_EQ(CurrentWindow()->window, launcher);
+    ASSERT_EQ(CurrentWindow()->window(), launcher);
     EXPECT_TRUE(Shows(DownloadWindow(), "正在下载")) << TextsOf(DownloadWindow());
 
     gtk_window_close(GTK_WINDOW(launcher));
     ASSERT_TRUE(PumpUntil([] { return QuitQuestion() != nullptr; }));
     WaitUntilSettled(QuitQuestion());
     ClickWidget(ButtonOf(QuitQuestion(), "停止下载并退出"));
-    EXPECT_TRUE(PumpUntil([] { return CurrentWindow()->window == nullptr; }));
+    EXPECT_TRUE(PumpUntil([] { return CurrentWindow()->window() == nullptr; }));
     EXPECT_TRUE(PumpUntil([&] { return FilesInFolder() == 0u; })) << Listing();
 }
 

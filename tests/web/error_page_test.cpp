@@ -16,12 +16,13 @@
 #include <string>
 
 #include "tests/support/content_server.h"
+#include "tests/support/controls.h"
 #include "tests/support/desktop.h"
 #include "tests/support/page.h"
 #include "tests/support/processes.h"
 #include "web/browser_view.h"
 #include "window/controls.h"
-#include "window/live_window.h"
+#include "window/main_window.h"
 #include "window/shell.h"
 
 namespace vantelo::test {
@@ -193,7 +194,7 @@ const NewerPage kNewerPages[] = {
     {"AnAddressALinkButtonCouldNotHave",
      [] {
          GError* why = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_TIMED_OUT, "Timed out");
-         FindControl("超文本浏览框1")->browser->ShowUnfetchedAddress("http://127.0.0.1/eyy/3wangzhi.txt", why, [] {});
+         BrowserBox().browser->ShowUnfetchedAddress("http://127.0.0.1/eyy/3wangzhi.txt", why, [] {});
          g_error_free(why);
      },
      kErrorTitle, "无法从内容服务器取得这个按钮要打开的地址。服务器长时间没有响应。", "http://127.0.0.1/eyy/3wangzhi.txt"},
@@ -259,14 +260,14 @@ TEST_F(ErrorPage, AKilledPageComesBackAndOneKilledTwiceWithinTenSecondsShowsTheE
     EXPECT_TRUE(PumpUntil([&] { return Requests("GET /") == 2; }, std::chrono::seconds(5)));
     EXPECT_TRUE(PumpUntil([] { return RunScript(BoxView(), "document.getElementById('p').textContent") == "home"; },
                           std::chrono::seconds(5)));
-    ASSERT_NE(CurrentWindow()->window, nullptr);
+    ASSERT_NE(CurrentWindow()->window(), nullptr);
 
     KillPage();  // again, well within 10 s
     ASSERT_TRUE(WaitForTitle(BoxView(), kErrorTitle, 5));
     EXPECT_NE(PageText().find("http://127.0.0.1/"), std::string::npos);
     PumpFor(std::chrono::seconds(3));
     EXPECT_EQ(Requests("GET /"), 2);  // no reload storm
-    ASSERT_NE(CurrentWindow()->window, nullptr);
+    ASSERT_NE(CurrentWindow()->window(), nullptr);
     // The retry button brings the page back.
     ClickElement(BoxView(), "retry");
     EXPECT_TRUE(WaitForTitle(BoxView(), "Home"));

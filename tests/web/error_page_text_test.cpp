@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "app/main_window_description.h"
-#include "web/desktop_language.h"
+#include "platform/desktop_language.h"
+#include "base/json_string.h"
 #include "web/error_page.h"
-#include "web/page_recovery.h"
+#include "web/crash_allowance.h"
 #include "web/page_windows.h"
 
 namespace vantelo {

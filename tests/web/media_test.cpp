@@ -15,7 +15,7 @@
 #include "tests/support/desktop.h"
 #include "tests/support/files.h"
 #include "tests/support/page.h"
-#include "window/live_window.h"
+#include "window/main_window.h"
 #include "window/shell.h"
 
 namespace vantelo::test {
@@ -69,10 +69,7 @@ TEST_P(Media, PlaysInTheBox) {
                               "function failed(e) { failures.push(String(e && (e.code || e.name || e.message) || e)); }\n" +
                               std::string(clip.start) + "\n</script></body></html>");
     server.Start();
-    StartDesktopAndShell();
-    LoadWindow(MainWindowDescription());
-    WaitUntilSettled(CurrentWindow()->window);
-    ASSERT_TRUE(WaitForTitle(BoxView(), "Home"));
+    ASSERT_TRUE(LoadLauncherShowing("Home"));
     const bool played = PumpUntil([] {
         PumpFor(std::chrono::milliseconds(100));
         return std::atof(RunScript(BoxView(), "document.getElementById('v').currentTime").c_str()) > 2;

@@ -11,7 +11,7 @@
 #include "tests/support/page.h"
 #include "web/page_dialogs.h"
 #include "window/controls.h"
-#include "window/live_window.h"
+#include "window/main_window.h"
 #include "window/shell.h"
 
 namespace vantelo::test {
@@ -109,21 +109,21 @@ TEST_F(PageKeys, EscDismissesAnAlertAndASecondEscClosesTheWindow) {
     PressKey(GDK_KEY_Escape);
     EXPECT_TRUE(WaitForTitle(BoxView(), "dismissed", 5));
     EXPECT_EQ(OpenPageDialog(BoxView()), nullptr);
-    ASSERT_NE(CurrentWindow()->window, nullptr);  // the launcher is still there
+    ASSERT_NE(CurrentWindow()->window(), nullptr);  // the launcher is still there
 
     // With no dialog left, Esc closes the window and the loop ends; a window
     // still open after 10 s is closed by the test, which then fails.
     bool closedByTest = false;
     guint guard = g_timeout_add_seconds(10, +[](gpointer flag) {
         *static_cast<bool*>(flag) = true;
-        if (CurrentWindow()->window) gtk_widget_destroy(CurrentWindow()->window);
+        if (CurrentWindow()->window()) gtk_widget_destroy(CurrentWindow()->window());
         return G_SOURCE_REMOVE;
     }, &closedByTest);
     QueueKey(GDK_KEY_Escape);
     RunMessageLoop();  // returns once the window is gone
     EXPECT_FALSE(closedByTest);
     if (!closedByTest) g_source_remove(guard);
-    EXPECT_EQ(CurrentWindow()->window, nullptr);
+    EXPECT_EQ(CurrentWindow()->window(), nullptr);
 }
 
 TEST_F(PageKeys, APasswordPromptIsFilledFromTheKeyboardAloneAndEscDismissesIt) {
@@ -133,7 +133,7 @@ TEST_F(PageKeys, APasswordPromptIsFilledFromTheKeyboardAloneAndEscDismissesIt) {
     PumpUntil([] { return FocusedControl() == "inside 超文本浏览框1"; }, std::chrono::seconds(2));
     PressKey(GDK_KEY_Escape);
     EXPECT_TRUE(PumpUntil([] { return OpenPageDialog(BoxView()) == nullptr; }, std::chrono::seconds(5)));
-    ASSERT_NE(CurrentWindow()->window, nullptr);
+    ASSERT_NE(CurrentWindow()->window(), nullptr);
 
     Write("http://127.0.0.1/private/index.html");
     ASSERT_TRUE(PumpUntil([] { return OpenPageDialog(BoxView()) != nullptr; }));

@@ -13,11 +13,13 @@
 
 #include "platform/desktop_identity.h"
 #include "tests/support/content_server.h"
+#include "tests/support/controls.h"
 #include "tests/support/desktop.h"
 #include "tests/support/notification_server.h"
 #include "tests/support/page.h"
 #include "window/controls.h"
-#include "window/live_window.h"
+#include "window/main_window.h"
+#include "window/shell.h"
 
 namespace vantelo::test {
 namespace {
@@ -101,7 +103,7 @@ WebKitWebView* PageWindowView() {
     WebKitWebView* view = nullptr;
     for (GList* l = windows; l; l = l->next) {
         GtkWidget* child = GTK_IS_BIN(l->data) ? gtk_bin_get_child(GTK_BIN(l->data)) : nullptr;
-        if (GTK_WIDGET(l->data) != CurrentWindow()->window && child && WEBKIT_IS_WEB_VIEW(child))
+        if (GTK_WIDGET(l->data) != CurrentWindow()->window() && child && WEBKIT_IS_WEB_VIEW(child))
             view = WEBKIT_WEB_VIEW(child);
     }
     g_list_free(windows);
@@ -119,8 +121,8 @@ protected:
             if (child && WEBKIT_IS_WEB_VIEW(child)) gtk_widget_destroy(GTK_WIDGET(l->data));
         }
         g_list_free(windows);
-        if (CurrentWindow() && CurrentWindow()->window) gtk_widget_destroy(CurrentWindow()->window);
-        PumpUntil([] { return !CurrentWindow() || !CurrentWindow()->window; });
+        if (CurrentWindow() && CurrentWindow()->window()) gtk_widget_destroy(CurrentWindow()->window());
+        PumpUntil([] { return !CurrentWindow() || !CurrentWindow()->window(); });
     }
 };
 
@@ -211,7 +213,7 @@ TEST_P(PagePermissions, AreAnsweredQuietly) {
         WriteBoxAddress(asker);
     } else {
         RunScript(BoxView(), "window.asker = '" + asker + "'");
-        ClickWidget(FindControl("超文本浏览框1")->widget);
+        ClickWidget(BrowserBox().widget);
         ASSERT_TRUE(PumpUntil([&] { return (view = PageWindowView()) != nullptr; }));
         WaitUntilSettled(gtk_widget_get_toplevel(GTK_WIDGET(view)));
     }

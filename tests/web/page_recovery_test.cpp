@@ -23,7 +23,7 @@
 #include "tests/support/page.h"
 #include "tests/support/processes.h"
 #include "window/controls.h"
-#include "window/live_window.h"
+#include "window/main_window.h"
 #include "window/shell.h"
 
 namespace vantelo::test {
@@ -108,7 +108,7 @@ TEST_F(PageRecovery, WhenEveryPageProcessDiesTheBoxStopsAfterTheErrorPageUntilTh
     PumpFor(15s);  // a bounded wait for processes that must not start
     EXPECT_LE(killer.Seen(), 4);  // the engine may give the error page a process of its own
     EXPECT_EQ(HomeRequests(), 2);  // the first load and one reload
-    ASSERT_NE(CurrentWindow()->window, nullptr);
+    ASSERT_NE(CurrentWindow()->window(), nullptr);
 
     killer.Stop();
     WriteBoxAddress(server.Base() + "/");  // the user acts: the page comes back
@@ -127,7 +127,7 @@ TEST_F(PageRecovery, APageThatDiesEveryElevenSecondsGetsTheErrorPageNotAReloadFo
     PumpFor(15s);  // the error page's own process ends too: nothing more loads
     EXPECT_EQ(HomeRequests(), 3);
     killer.Stop();
-    ASSERT_NE(CurrentWindow()->window, nullptr);
+    ASSERT_NE(CurrentWindow()->window(), nullptr);
 }
 
 // The engine refuses some ports outright (1, 25, 6000 and more), with a

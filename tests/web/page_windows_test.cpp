@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "tests/support/content_server.h"
+#include "tests/support/controls.h"
 #include "tests/support/desktop.h"
 #include "tests/support/page.h"
 #include "web/browser_view.h"
 #include "window/controls.h"
-#include "window/live_window.h"
+#include "window/main_window.h"
 #include "window/shell.h"
 
 // Last: X11's macros (None, Bool) would break the test framework's own names.
@@ -39,7 +40,7 @@ GtkWidget* PageWindow() {
     GList* windows = gtk_window_list_toplevels();
     GtkWidget* found = nullptr;
     for (GList* l = windows; l; l = l->next)
-        if (gtk_widget_get_visible(GTK_WIDGET(l->data)) && GTK_WIDGET(l->data) != CurrentWindow()->window &&
+        if (gtk_widget_get_visible(GTK_WIDGET(l->data)) && GTK_WIDGET(l->data) != CurrentWindow()->window() &&
             gtk_window_get_window_type(GTK_WINDOW(l->data)) == GTK_WINDOW_TOPLEVEL)
             found = GTK_WIDGET(l->data);
     g_list_free(windows);
@@ -60,7 +61,7 @@ TEST_P(PageWindows, HaveTheAskedOrADefaultSizeCentredOnTheLaunchersMonitorAndThe
     ASSERT_TRUE(LoadLauncherShowing("Home"));
     RunScript(BoxView(), std::string("document.getElementById('") + (std::string(opening.element) == "blank" ? "sized" : "blank") +
                              "').style.display='none'");
-    ClickWidget(FindControl("超文本浏览框1")->widget);
+    ClickWidget(BrowserBox().widget);
     ASSERT_TRUE(PumpUntil([] { return OpenPageWindowCount() == 1 && PageWindow(); }));
     GtkWidget* window = PageWindow();
     WaitUntilSettled(window);
@@ -68,7 +69,7 @@ TEST_P(PageWindows, HaveTheAskedOrADefaultSizeCentredOnTheLaunchersMonitorAndThe
 
     GdkRectangle area;
     gdk_monitor_get_workarea(gdk_display_get_monitor_at_window(gdk_display_get_default(),
-                                                               gtk_widget_get_window(CurrentWindow()->window)), &area);
+                                                               gtk_widget_get_window(CurrentWindow()->window())), &area);
     int width = 0, height = 0;
     gtk_window_get_size(GTK_WINDOW(window), &width, &height);
     if (opening.width) {
@@ -111,7 +112,7 @@ TEST(PageWindowViews, AWindowClosedBeforeItShowsLeavesNoViewBehind) {
             return TRUE;
         },
         nullptr, nullptr);
-    ClickWidget(FindControl("超文本浏览框1")->widget);
+    ClickWidget(BrowserBox().widget);
     ASSERT_TRUE(WaitForTitle(BoxView(), "closed"));
     EXPECT_TRUE(PumpUntil([] { return closed == 1 && freed == 1 && OpenPageWindowCount() == 0; }))
         << closed << " closed, " << freed << " freed, " << OpenPageWindowCount() << " page windows";
@@ -133,7 +134,7 @@ TEST(PageWindowFlood, OneClickThatOpensAHundredGetsAFewAndNoClickGetsNone) {
     PumpFor(std::chrono::milliseconds(500));  // the page's own opens, with no click, have been tried
     EXPECT_EQ(OpenPageWindowCount(), 0);
 
-    ClickWidget(FindControl("超文本浏览框1")->widget);
+    ClickWidget(BrowserBox().widget);
     ASSERT_TRUE(WaitForTitle(BoxView(), "opened 3")) << Title(BoxView()) << ", " << OpenPageWindowCount() << " windows";
     EXPECT_TRUE(PumpUntil([] { return OpenPageWindowCount() == 3; }));
     PumpFor(std::chrono::milliseconds(300));
@@ -145,7 +146,7 @@ TEST(PageWindowFlood, OneClickThatOpensAHundredGetsAFewAndNoClickGetsNone) {
     ASSERT_TRUE(PumpUntil([] { return OpenPageWindowCount() == 0; }));
     PumpFor(std::chrono::milliseconds(1100));
     RunScript(BoxView(), "document.title='Home'");
-    ClickWidget(FindControl("超文本浏览框1")->widget);
+    ClickWidget(BrowserBox().widget);
     EXPECT_TRUE(WaitForTitle(BoxView(), "opened 3"));
     EXPECT_TRUE(PumpUntil([] { return OpenPageWindowCount() == 3; }));
 }
@@ -217,7 +218,7 @@ std::vector<GtkWidget*> ShownWindowsButMainWindow() {
     std::vector<GtkWidget*> shown;
     GList* windows = gtk_window_list_toplevels();
     for (GList* l = windows; l; l = l->next)
-        if (gtk_widget_get_visible(GTK_WIDGET(l->data)) && GTK_WIDGET(l->data) != CurrentWindow()->window &&
+        if (gtk_widget_get_visible(GTK_WIDGET(l->data)) && GTK_WIDGET(l->data) != CurrentWindow()->window() &&
             gtk_window_get_window_type(GTK_WINDOW(l->data)) == GTK_WINDOW_TOPLEVEL)
             shown.push_back(GTK_WIDGET(l->data));
     g_list_free(windows);

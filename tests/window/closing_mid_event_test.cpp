@@ -9,9 +9,10 @@
 #include <string>
 
 #include "app/main_window_description.h"
+#include "tests/support/controls.h"
 #include "tests/support/desktop.h"
 #include "window/controls.h"
-#include "window/live_window.h"
+#include "window/main_window.h"
 #include "window/shell.h"
 
 namespace vantelo::test {
@@ -51,12 +52,12 @@ class ClosingMidEvent : public ::testing::TestWithParam<Reach> {};
 TEST_P(ClosingMidEvent, UsesNothingFreedAndRunsNoHandlerAfterwards) {
     StartDesktopAndShell();
     LoadWindow(EndingDescription());
-    WaitUntilSettled(CurrentWindow()->window);
-    WriteCaption(*FindControl("按钮3"), Text::FromCString("&Go"));
-    GtkWidget* second = FindControl("按钮2")->widget;
+    WaitUntilSettled(CurrentWindow()->window());
+    WriteCaption(LinkButton(3), Text::FromCString("&Go"));
+    GtkWidget* second = LinkButton(2).widget;
 
     switch (GetParam()) {
-        case Reach::Click: QueueClickOn(FindControl("按钮1")->widget); break;
+        case Reach::Click: QueueClickOn(LinkButton(1).widget); break;
         case Reach::Space: QueueKey(GDK_KEY_space, 10); break;
         case Reach::AccessKey: QueueKey(GDK_KEY_g, 0, GDK_MOD1_MASK); break;
     }

@@ -9,7 +9,7 @@
 #include "window/client_area.h"
 #include "window/controls.h"
 #include "window/fixed_size_label.h"
-#include "window/live_window.h"
+#include "window/main_window.h"
 #include "window/shell.h"
 
 namespace vantelo::test {
@@ -48,13 +48,13 @@ protected:
 };
 
 TEST_F(Controls, StandAtTheirStoredPlacesWithTheirTextsIdentifiersAndStacking) {
-    LiveWindow* live = CurrentWindow();
-    GList* children = gtk_container_get_children(GTK_CONTAINER(live->clientArea));
+    MainWindow* live = CurrentWindow();
+    GList* children = gtk_container_get_children(GTK_CONTAINER(live->clientArea()));
     const int count = static_cast<int>(g_list_length(children));
     ASSERT_EQ(count, 10);
     for (const Expected& e : kControls) {
         SCOPED_TRACE(e.name);
-        Control* c = FindControl(e.name);
+        Control* c = CurrentWindow()->Find(e.name);
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(c->record->kind, e.kind);
         GtkAllocation a;
@@ -63,7 +63,7 @@ TEST_F(Controls, StandAtTheirStoredPlacesWithTheirTextsIdentifiersAndStacking) {
         EXPECT_EQ(a.y, e.top);
         EXPECT_EQ(a.width, e.width);
         EXPECT_EQ(a.height, e.height);
-        EXPECT_EQ(GPOINTER_TO_INT(g_object_get_data(G_OBJECT(c->widget), kControlIdKey)), e.id);
+        EXPECT_EQ(c->id, e.id);
         EXPECT_STREQ(gtk_widget_get_name(c->widget), e.name);
         EXPECT_TRUE(gtk_widget_get_visible(c->widget));
         EXPECT_TRUE(gtk_widget_is_sensitive(c->widget));
@@ -79,7 +79,7 @@ TEST_F(Controls, StandAtTheirStoredPlacesWithTheirTextsIdentifiersAndStacking) {
         } else if (e.kind == ControlKind::Label) {
             EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(c->widget)), e.text);
             EXPECT_FALSE(gtk_widget_get_can_focus(c->widget));
-            EXPECT_EQ(gtk_widget_get_window(c->widget), gtk_widget_get_window(live->window));  // takes no click
+            EXPECT_EQ(gtk_widget_get_window(c->widget), gtk_widget_get_window(live->window()));  // takes no click
             EXPECT_EQ(atk_object_get_role(gtk_widget_get_accessible(c->widget)), ATK_ROLE_LABEL);
             EXPECT_EQ(gtk_label_get_xalign(GTK_LABEL(c->widget)), 0.0f);
             EXPECT_EQ(gtk_label_get_yalign(GTK_LABEL(c->widget)), 0.5f);
@@ -92,8 +92,8 @@ TEST_F(Controls, StandAtTheirStoredPlacesWithTheirTextsIdentifiersAndStacking) {
 }
 
 TEST_F(Controls, CaptionsWrapBreakAndAreCutWithoutGrowingTheButton) {
-    Control* b1 = FindControl("按钮1");
-    Control* b4 = FindControl("按钮4");
+    Control* b1 = CurrentWindow()->Find("按钮1");
+    Control* b4 = CurrentWindow()->Find("按钮4");
     const std::string longText(2000, 'W');
     WriteCaption(*b1, Text(longText.data(), longText.size()));
     const std::string twoLines = "\xD7\xDB\xD2\xD5\r\n\xB6\xAF\xC2\xFE";  // 综艺 CR LF 动漫 in GBK
@@ -119,12 +119,12 @@ TEST_F(Controls, CaptionsWrapBreakAndAreCutWithoutGrowingTheButton) {
 }
 
 TEST_F(Controls, AnAmpersandMarksTheAccessKeyAndAnEmptyTextGivesABlankWorkingButton) {
-    Control* b5 = FindControl("按钮5");
+    Control* b5 = CurrentWindow()->Find("按钮5");
     WriteCaption(*b5, Text::FromCString("&Video && more"));
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(LabelOf(b5))), "Video & more");
     EXPECT_EQ(gtk_label_get_mnemonic_keyval(GTK_LABEL(LabelOf(b5))), static_cast<guint>(GDK_KEY_v));
 
-    Control* b2 = FindControl("按钮2");
+    Control* b2 = CurrentWindow()->Find("按钮2");
     WriteCaption(*b2, Text());
     PumpFor(std::chrono::milliseconds(50));
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(LabelOf(b2))), "");

@@ -19,13 +19,14 @@
 
 #include "app/main_window_description.h"
 #include "tests/support/content_server.h"
+#include "tests/support/controls.h"
 #include "tests/support/desktop.h"
 #include "tests/support/page.h"
 #include "window/client_area.h"
 #include "window/controls.h"
-#include "window/live_window.h"
+#include "window/main_window.h"
 #include "window/shell.h"
-#include "window/window_placement.h"
+#include "window/main_window.h"
 
 namespace vantelo::test {
 namespace {
@@ -158,7 +159,7 @@ TEST_P(UnderWindowManager, WholeCentredFullScreenAndBackNotMaximisable) {
     server.Start();
     StartDesktopAndShell({1024, 768, true, desktop.wm});
     LoadWindow(MainWindowDescription());
-    GtkWidget* window = CurrentWindow()->window;
+    GtkWidget* window = CurrentWindow()->window();
     WaitUntilSettled(window);
     ASSERT_TRUE(WaitForTitle(BoxView(), "Home"));
 
@@ -176,7 +177,7 @@ TEST_P(UnderWindowManager, WholeCentredFullScreenAndBackNotMaximisable) {
     // window's new size: both are waited for.
     const auto laidOut = [&] {
         GtkAllocation a;
-        gtk_widget_get_allocation(CurrentWindow()->clientArea, &a);
+        gtk_widget_get_allocation(CurrentWindow()->clientArea(), &a);
         const WindowOnScreen m = Measure(window);
         return expected(m) && a.width == m.client.width && a.height == m.client.height;
     };
@@ -203,10 +204,10 @@ TEST_P(UnderWindowManager, WholeCentredFullScreenAndBackNotMaximisable) {
     // Every control but the BrowserBox (whose overhang is clipped) lies inside
     // the client area, and the client area is the whole client window.
     GtkAllocation area;
-    gtk_widget_get_allocation(CurrentWindow()->clientArea, &area);
+    gtk_widget_get_allocation(CurrentWindow()->clientArea(), &area);
     EXPECT_EQ(area.width, placed.client.width);
     EXPECT_EQ(area.height, placed.client.height);
-    for (auto& control : CurrentWindow()->controls) {
+    for (auto& control : CurrentWindow()->controls()) {
         if (control->record->kind == ControlKind::HtmlViewer) continue;
         GtkAllocation a;
         gtk_widget_get_allocation(control->widget, &a);
@@ -225,7 +226,7 @@ TEST_P(UnderWindowManager, WholeCentredFullScreenAndBackNotMaximisable) {
 
     // A page's full screen fills the monitor, and Esc gives the window back
     // exactly as it was within a second.
-    ClickWidget(FindControl("超文本浏览框1")->widget);
+    ClickWidget(BrowserBox().widget);
     ASSERT_TRUE(PumpUntil([&] { return FullScreen(window) && Measure(window).client.width == 1024; },
                           std::chrono::seconds(5)))
         << "full screen state " << FullScreen(window) << " client " << Str(Measure(window).client);
@@ -236,11 +237,11 @@ TEST_P(UnderWindowManager, WholeCentredFullScreenAndBackNotMaximisable) {
     EXPECT_EQ(full.client.height, 768);
     PumpUntil([&] {
         GtkAllocation a;
-        gtk_widget_get_allocation(FindControl("超文本浏览框1")->widget, &a);
+        gtk_widget_get_allocation(BrowserBox().widget, &a);
         return a.width == 1024 && a.height == 768;
     }, std::chrono::seconds(2));
     GtkAllocation box;
-    gtk_widget_get_allocation(FindControl("超文本浏览框1")->widget, &box);
+    gtk_widget_get_allocation(BrowserBox().widget, &box);
     EXPECT_EQ(box.width, 1024);
     EXPECT_EQ(box.height, 768);
 
@@ -271,7 +272,7 @@ TEST_P(UnderWindowManager, WholeCentredFullScreenAndBackNotMaximisable) {
     PumpFor(std::chrono::milliseconds(300));
     EXPECT_TRUE(PumpUntil([&] { return Measure(window) == placed; }, std::chrono::seconds(1)))
         << Str(Measure(window).outer);
-    EXPECT_NE(CurrentWindow()->window, nullptr);  // Esc left full screen, it did not close the window
+    EXPECT_NE(CurrentWindow()->window(), nullptr);  // Esc left full screen, it did not close the window
 
     // Full screen the window manager was asked for (a key of its own, a
     // pager, wmctrl): where it allows it, the window comes back exactly too.
@@ -333,10 +334,10 @@ TEST_P(Scaled, WholeDescriptionAtTheScaleCentred) {
     if (c.xftDpi) SetXftDpi(c.xftDpi);
     StartDesktopAndShell();
     LoadWindow(MainWindowDescription());
-    GtkWidget* window = CurrentWindow()->window;
+    GtkWidget* window = CurrentWindow()->window();
     WaitUntilSettled(window);
 
-    EXPECT_DOUBLE_EQ(MainWindowScale(window), c.scale);
+    EXPECT_DOUBLE_EQ(CurrentWindow()->scale(), c.scale);
     const WindowOnScreen placed = Measure(window);
     std::printf("%s: frame %d,%d,%d,%d outer %s client %s\n", c.name, placed.frame.left, placed.frame.right,
                 placed.frame.top, placed.frame.bottom, Str(placed.outer).c_str(), Str(placed.client).c_str());
@@ -351,10 +352,10 @@ TEST_P(Scaled, WholeDescriptionAtTheScaleCentred) {
     // Places and sizes at the text scale; every control whole.
     const int d = gdk_window_get_scale_factor(gtk_widget_get_window(window));
     GtkAllocation area;
-    gtk_widget_get_allocation(CurrentWindow()->clientArea, &area);
+    gtk_widget_get_allocation(CurrentWindow()->clientArea(), &area);
     EXPECT_EQ(area.width * d, placed.client.width);
     EXPECT_EQ(area.height * d, placed.client.height);
-    for (auto& control : CurrentWindow()->controls) {
+    for (auto& control : CurrentWindow()->controls()) {
         const ControlRecord& r = *control->record;
         GtkAllocation a;
         gtk_widget_get_allocation(control->widget, &a);

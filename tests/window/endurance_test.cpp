@@ -28,6 +28,7 @@
 #include "app/startup_captions.h"
 #include "remote/http_read_file.h"
 #include "tests/support/content_server.h"
+#include "tests/support/controls.h"
 #include "tests/support/cpu_load.h"
 #include "tests/support/desktop.h"
 #include "tests/support/fatal_end.h"
@@ -37,7 +38,7 @@
 #include "tests/support/scripted_server.h"
 #include "tests/support/x_windows.h"
 #include "window/controls.h"
-#include "window/live_window.h"
+#include "window/main_window.h"
 #include "window/shell.h"
 
 namespace vantelo::test {
@@ -53,12 +54,6 @@ std::size_t HeapInUse() {
 }
 
 void MallocFromOneArena() { mallopt(M_ARENA_MAX, 1); }
-
-void LoadMainWindow() {
-    StartDesktopAndShell();
-    LoadWindow(MainWindowDescription());
-    WaitUntilSettled(CurrentWindow()->window);
-}
 
 // What each unit of work leaves on the heap, sampled every `every` units after
 // a warm-up: from the lowest sample of the first quarter to the lowest of the
@@ -107,7 +102,7 @@ protected:
         server.Put("/wangzhi.txt", "not a web address");
         server.Put("/index.html", "<html><head><title>Home</title></head></html>");
         server.Start();
-        LoadMainWindow();
+        LoadLauncher();
     }
     // The start-up's five fetches and the more-resources button's one, in
     // turn; `leak` bytes left behind on purpose after each fetch.
@@ -117,7 +112,7 @@ protected:
         auto work = [&](int i) {
             const int made = i % 2 == 0 ? 5 : 1;
             if (made == 5) OnMainWindowCreated();
-            else ClickButton(*FindControl("按钮6"));
+            else ClickButton(MoreResourcesButton());
             for (int k = 0; leak && k < made; ++k) leaked.push_back(new char[leak]);
         };
         // Two units are six fetches.
@@ -139,7 +134,7 @@ TEST_F(EnduranceOnTheHeap, TenThousandFetchesLeaveNothingOnTheHeap) {
 #if !defined(__SANITIZE_ADDRESS__)  // its quarantine keeps freed memory on purpose; it checks for leaks instead
     EXPECT_LT(g.bytesPerUnit, kMostBytesPerFetch);
 #endif
-    EXPECT_EQ(FindControl("按钮3")->caption, "caption 电影 3");
+    EXPECT_EQ(LinkButton(3).caption, "caption 电影 3");
 }
 
 TEST_F(EnduranceOnTheHeap, ALeakOf200BytesAFetchCrossesTheLine) {
@@ -163,7 +158,7 @@ TEST_F(EnduranceOnTheHeap, AThousandNavigationsLeaveOnlyTheEnginesBookkeeping) {
     // engine's history to its hundred pages.
     const Growth g = MeasureGrowth(150, 1000, 25, [](int i) {
         const std::string n = std::to_string(1 + i % 5);
-        ClickButton(*FindControl("按钮" + n));
+        ClickButton(LinkButton(1 + i % 5));
         WaitForTitle(BoxView(), "page " + n);
     });
     Report("navigations", g, kMostBytesPerNavigation);
@@ -278,9 +273,9 @@ TEST_P(AThousandInputs, AllArriveDuringFetchesAndAreHandledOnceEachInOrder) {
     const InputTaken taken;
     ClicksServed server(taken, kInputs, GetParam().ahead);
     LoadWindow(MainWindowDescription());
-    WaitUntilSettled(CurrentWindow()->window);
+    WaitUntilSettled(CurrentWindow()->window());
     std::vector<GdkPoint> centres;
-    for (int n = 1; n <= 5; ++n) centres.push_back(CentreOf(FindControl(std::string("按钮") + std::to_string(n))->widget));
+    for (int n = 1; n <= 5; ++n) centres.push_back(CentreOf(LinkButton(n).widget));
     std::vector<int> expected;
     for (int i = 0; i < kPairs; ++i) expected.insert(expected.end(), {1 + i % 5, 1 + i % 5});
     // The hand makes an input every 10 ms, a key held 10 ms.
@@ -349,7 +344,7 @@ TEST(Endurance, AHugeBodyUnderALoweredMemoryLimitEndsInTheFatalBoxWith255) {
         close(pipe_fds[0]);
         StartShell();
         LoadWindow(RecordingDescription());
-        WaitUntilSettled(CurrentWindow()->window);
+        WaitUntilSettled(CurrentWindow()->window());
         const int fd = pipe_fds[1];
         g_signal_add_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), 0,
                                    +[](GSignalInvocationHint*, guint, const GValue* values, gpointer fd) -> gboolean {

@@ -27,7 +27,7 @@
 #include "tests/support/page.h"
 #include "tests/support/recording_window.h"
 #include "window/controls.h"
-#include "window/live_window.h"
+#include "window/main_window.h"
 #include "window/shell.h"
 
 namespace vantelo::test {
@@ -222,12 +222,7 @@ private:
 
 class InputOfOtherPrograms : public ::testing::Test {
 protected:
-    void SetUp() override {
-        StartDesktopAndShell();
-        LoadRecordingWindow();
-        PumpUntil([] { return gtk_window_is_active(GTK_WINDOW(CurrentWindow()->window)); });
-        HandlerLog().clear();
-    }
+    void SetUp() override { LoadActiveRecordingWindow(); }
 
     // The other program's plain window, open beside MainWindow and taking the keys.
     void OpenWithTheFocus(OtherProgram& other) {
@@ -309,14 +304,14 @@ class AButtonHeldAboveMainWindow : public InputOfOtherPrograms, public ::testing
 
 TEST_P(AButtonHeldAboveMainWindow, HoldsNoKeyOfMainWindowBack) {
     GdkRectangle main{};
-    gdk_window_get_origin(gtk_widget_get_window(CurrentWindow()->window), &main.x, &main.y);
-    main.width = gtk_widget_get_allocated_width(CurrentWindow()->window);
-    main.height = gtk_widget_get_allocated_height(CurrentWindow()->window);
+    gdk_window_get_origin(gtk_widget_get_window(CurrentWindow()->window()), &main.x, &main.y);
+    main.width = gtk_widget_get_allocated_width(CurrentWindow()->window());
+    main.height = gtk_widget_get_allocated_height(CurrentWindow()->window());
     OtherProgram keyboard;
     keyboard.Open(GetParam().kind, GdkRectangle{main.x + main.width / 4, main.y + main.height / 4, main.width / 2,
                                                 main.height / 2});
-    gtk_window_present(GTK_WINDOW(CurrentWindow()->window));
-    ASSERT_TRUE(PumpUntil([] { return gtk_window_is_active(GTK_WINDOW(CurrentWindow()->window)); }));
+    gtk_window_present(GTK_WINDOW(CurrentWindow()->window()));
+    ASSERT_TRUE(PumpUntil([] { return gtk_window_is_active(GTK_WINDOW(CurrentWindow()->window())); }));
     ASSERT_EQ(FocusedControl(), "按钮1");
     const GdkPoint key = keyboard.Middle();
     ASSERT_TRUE(key.x > main.x && key.x < main.x + main.width && key.y > main.y && key.y < main.y + main.height);

@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "tests/support/content_server.h"
+#include "tests/support/controls.h"
 #include "tests/support/desktop.h"
 #include "tests/support/page.h"
 #include "tests/support/recording_window.h"
 #include "window/controls.h"
-#include "window/live_window.h"
+#include "window/main_window.h"
 #include "window/shell.h"
 
 namespace vantelo::test {
@@ -23,12 +24,7 @@ namespace {
 
 class Keys : public ::testing::Test {
 protected:
-    void SetUp() override {
-        StartDesktopAndShell();
-        LoadRecordingWindow();
-        PumpUntil([] { return gtk_window_is_active(GTK_WINDOW(CurrentWindow()->window)); });
-        HandlerLog().clear();
-    }
+    void SetUp() override { LoadActiveRecordingWindow(); }
 };
 
 TEST_F(Keys, TabWalksTheTabOrderIntoThePageAndOnThroughItToButton7) {
@@ -75,7 +71,7 @@ TEST_F(Keys, SpaceClicksTheFocusedButtonEnterArrowsAndF1DoNot) {
 }
 
 bool Pushed(const char* name) {
-    return gtk_widget_get_state_flags(FindControl(name)->widget) & GTK_STATE_FLAG_ACTIVE;
+    return gtk_widget_get_state_flags(CurrentWindow()->Find(name)->widget) & GTK_STATE_FLAG_ACTIVE;
 }
 
 TEST_F(Keys, SpaceHeldDownShowsTheButtonPushedAndClicksOnlyWhenItComesUp) {
@@ -102,9 +98,9 @@ TEST_F(Keys, FocusMovingAwayWhileSpaceIsDownLetsTheButtonUpUnclicked) {
 }
 
 TEST_F(Keys, AltClicksTheFirstStoredButtonCarryingTheKey) {
-    WriteCaption(*FindControl("按钮4"), Text::FromCString("&Apple"));
-    WriteCaption(*FindControl("按钮5"), Text::FromCString("&apricot"));
-    WriteCaption(*FindControl("按钮2"), Text::FromCString("Top &9"));
+    WriteCaption(LinkButton(4), Text::FromCString("&Apple"));
+    WriteCaption(LinkButton(5), Text::FromCString("&apricot"));
+    WriteCaption(LinkButton(2), Text::FromCString("Top &9"));
     PressKey(GDK_KEY_a, GDK_MOD1_MASK);
     PressKey(GDK_KEY_9, GDK_MOD1_MASK);
     PressKey(GDK_KEY_z, GDK_MOD1_MASK);                    // nobody's key
@@ -127,7 +123,7 @@ LoopEnd EscWhileTheLoopRuns() {
         10,
         +[](gpointer data) -> gboolean {
             static_cast<LoopEnd*>(data)->byDeadline = true;
-            if (GtkWidget* window = CurrentWindow()->window) gtk_widget_destroy(window);
+            if (GtkWidget* window = CurrentWindow()->window()) gtk_widget_destroy(window);
             return G_SOURCE_REMOVE;
         },
         &end);
@@ -143,7 +139,7 @@ TEST_F(Keys, EscClosesTheWindowFromAnyControlAndTheLoopEndsWithZero) {
     const LoopEnd end = EscWhileTheLoopRuns();
     EXPECT_FALSE(end.byDeadline);
     EXPECT_EQ(end.status, 0);
-    EXPECT_EQ(CurrentWindow()->window, nullptr);
+    EXPECT_EQ(CurrentWindow()->window(), nullptr);
     EXPECT_TRUE(HandlerLog().empty());
 }
 
@@ -153,7 +149,7 @@ TEST_F(Keys, EscClosesTheWindowWhileThePageHasTheFocus) {
     const LoopEnd end = EscWhileTheLoopRuns();
     EXPECT_FALSE(end.byDeadline);
     EXPECT_EQ(end.status, 0);
-    EXPECT_EQ(CurrentWindow()->window, nullptr);
+    EXPECT_EQ(CurrentWindow()->window(), nullptr);
 }
 
 // Keys the toolkit would move the focus with on its own. Only Tab and Shift+Tab
@@ -243,8 +239,8 @@ TEST_F(Keys, FocusComesBackToTheLastFocusedControlOnReactivation) {
     gtk_widget_show(other);
     PumpUntil([&] { return gtk_window_is_active(GTK_WINDOW(other)); });
     gtk_widget_destroy(other);
-    gtk_window_present(GTK_WINDOW(CurrentWindow()->window));
-    PumpUntil([] { return gtk_window_is_active(GTK_WINDOW(CurrentWindow()->window)); });
+    gtk_window_present(GTK_WINDOW(CurrentWindow()->window()));
+    PumpUntil([] { return gtk_window_is_active(GTK_WINDOW(CurrentWindow()->window())); });
     EXPECT_EQ(FocusedControl(), "按钮3");
 }
 
@@ -271,7 +267,7 @@ TEST(KeysWhileAPagePaints, ReachTheirButtonAtOnce) {
     server.Start();
     StartDesktopAndShell({.which = WindowManager::Mutter});
     LoadRecordingWindow();
-    ASSERT_TRUE(PumpUntil([] { return gtk_window_is_active(GTK_WINDOW(CurrentWindow()->window)); }));
+    ASSERT_TRUE(PumpUntil([] { return gtk_window_is_active(GTK_WINDOW(CurrentWindow()->window())); }));
     ASSERT_TRUE(WaitForTitle(BoxView(), "Painting"));
     ASSERT_TRUE(PumpUntil([] { return FramesPainted() > 30; })) << "the page does not paint";
     ASSERT_EQ(FocusedControl(), "按钮1");

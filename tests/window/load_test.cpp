@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/bounded_loop.h"
+#include "tests/support/controls.h"
 #include "tests/support/desktop.h"
 #include "tests/support/recording_window.h"
 #include "window/controls.h"
-#include "window/event_hold.h"
-#include "window/live_window.h"
+#include "window/shell.h"
+#include "window/main_window.h"
 #include "window/shell.h"
 
 #include <X11/Xlib.h>  // last: its macros clash with names above
@@ -33,12 +34,12 @@ bool HandlersRunNow() {
 
 gboolean ClickWhileBuilding(GSignalInvocationHint*, guint, const GValue* params, gpointer data) {
     auto* during = static_cast<DuringTheBuild*>(data);
-    LiveWindow* live = CurrentWindow();
-    Control* first = FindControl("按钮1");
-    Control* edition = FindControl("按钮7");
-    if (during->done || !live || !live->window || gtk_widget_get_visible(live->window) || !first || !edition)
+    MainWindow* live = CurrentWindow();
+    Control* first = live ? live->Find("按钮1") : nullptr;
+    Control* edition = live ? live->Find("按钮7") : nullptr;
+    if (during->done || !live || !live->window() || gtk_widget_get_visible(live->window()) || !first || !edition)
         return TRUE;
-    if (!gtk_widget_is_ancestor(GTK_WIDGET(g_value_get_object(&params[0])), live->window)) return TRUE;
+    if (!gtk_widget_is_ancestor(GTK_WIDGET(g_value_get_object(&params[0])), live->window())) return TRUE;
     during->done = true;
     during->handlersRan = HandlersRunNow();
     ClickButton(*first);
@@ -58,7 +59,7 @@ TEST(Load, ClicksDuringTheBuildReachNoHandlerAndAreNotReplayed) {
     PumpFor(std::chrono::milliseconds(200));
     EXPECT_EQ(HandlerLog(), std::vector<std::string>{"created"});
     // Once shown, clicks arrive (a busy machine may take a while to read them).
-    ClickWidget(FindControl("按钮7")->widget);
+    ClickWidget(EditionButton().widget);
     PumpUntil([] { return HandlerLog().size() >= 2; }, std::chrono::seconds(5));
     EXPECT_EQ(HandlerLog(), (std::vector<std::string>{"created", "按钮7"}));
 }
@@ -67,9 +68,9 @@ TEST(Load, TheCreatedHandlerRunsOnceWhileHiddenWithEveryControlThenTheWindowShow
     StartDesktopAndShell();
     LoadWindow(RecordingDescription());
     EXPECT_TRUE(CreatedWhileHiddenWithControls());
-    EXPECT_TRUE(gtk_widget_get_visible(CurrentWindow()->window));
-    EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(CurrentWindow()->window)), FindControl("按钮1")->widget);
-    PumpUntil([] { return MappedAndFramed(CurrentWindow()->window); });
+    EXPECT_TRUE(gtk_widget_get_visible(CurrentWindow()->window()));
+    EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(CurrentWindow()->window())), LinkButton(1).widget);
+    PumpUntil([] { return MappedAndFramed(CurrentWindow()->window()); });
     EXPECT_EQ(HandlerLog(), std::vector<std::string>{"created"});
 }
 
@@ -91,12 +92,12 @@ void AskTheWindowManagerToClose(GtkWidget* window) {
 TEST(Load, ClosingByTheWindowManagerEndsTheLoopWithZero) {
     StartDesktopAndShell();
     LoadRecordingWindow();
-    ASSERT_NE(CurrentWindow()->window, nullptr);
-    AskTheWindowManagerToClose(CurrentWindow()->window);  // read once the loop runs
+    ASSERT_NE(CurrentWindow()->window(), nullptr);
+    AskTheWindowManagerToClose(CurrentWindow()->window());  // read once the loop runs
     const LoopEnd end = RunMessageLoopAtMost(std::chrono::seconds(20));
     EXPECT_TRUE(end.byItself) << "the loop went on after the window was closed";
     EXPECT_EQ(end.status, 0);
-    EXPECT_EQ(CurrentWindow()->window, nullptr);
+    EXPECT_EQ(CurrentWindow()->window(), nullptr);
 }
 
 }  // namespace

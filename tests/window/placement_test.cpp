@@ -11,7 +11,7 @@
 
 #include "tests/support/desktop.h"
 #include "tests/support/recording_window.h"
-#include "window/live_window.h"
+#include "window/main_window.h"
 #include "window/main_window.h"
 #include "window/shell.h"
 
@@ -32,7 +32,7 @@ TEST_P(Placement, OuterRectangleIsCentredAt752By486) {
     const Screen& s = GetParam();
     StartDesktopAndShell({s.width, s.height, s.windowManager});
     LoadRecordingWindow();
-    GtkWidget* window = CurrentWindow()->window;
+    GtkWidget* window = CurrentWindow()->window();
     // The window manager may settle the frame a little after the map.
     PumpUntil([&] { GdkRectangle r = OuterRectangle(window); return r.x == s.x && r.y == s.y && r.width == 752 && r.height == 486; },
               std::chrono::seconds(3));
@@ -77,7 +77,7 @@ bool Has(const std::vector<std::string>& list, const std::string& item) {
 TEST(Frame, TitleCloseAndMoveOnlyNotResizableOwnTaskbarEntry) {
     StartDesktopAndShell();
     LoadRecordingWindow();
-    GtkWidget* window = CurrentWindow()->window;
+    GtkWidget* window = CurrentWindow()->window();
     PumpUntil([&] { return !AtomList(window, "_NET_WM_ALLOWED_ACTIONS").empty(); });
     EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window)), "Vantelo软件");
     EXPECT_FALSE(gtk_window_get_resizable(GTK_WINDOW(window)));
@@ -103,7 +103,7 @@ TEST(Frame, TitleCloseAndMoveOnlyNotResizableOwnTaskbarEntry) {
     // The client area is what the frame leaves of the outer size.
     const GdkRectangle outer = OuterRectangle(window);
     GtkAllocation client;
-    gtk_widget_get_allocation(CurrentWindow()->clientArea, &client);
+    gtk_widget_get_allocation(CurrentWindow()->clientArea(), &client);
     int cx = 0, cy = 0;
     gdk_window_get_origin(gtk_widget_get_window(window), &cx, &cy);
     EXPECT_EQ(outer.width, 752);

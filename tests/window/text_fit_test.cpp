@@ -17,12 +17,14 @@
 #include "app/main_window_description.h"
 #include "base/code_page_936.h"
 #include "tests/support/content_server.h"
+#include "tests/support/controls.h"
 #include "tests/support/desktop.h"
 #include "tests/support/files.h"
+#include "tests/support/page.h"
 #include "web/browser_view.h"
 #include "window/control_font.h"
 #include "window/controls.h"
-#include "window/live_window.h"
+#include "window/main_window.h"
 #include "window/shell.h"
 #include "window/window_geometry.h"
 
@@ -116,20 +118,18 @@ protected:
         if (font.textScale != 1.0) setenv("GDK_DPI_SCALE", std::to_string(font.textScale).c_str(), 1);
         server_.PutSampleContent();
         server_.Start();
-        StartDesktopAndShell();
-        LoadWindow(MainWindowDescription());
-        WaitUntilSettled(CurrentWindow()->window);
+        LoadLauncher();
     }
 
     // A picture of the window as a user sees it, once the page has painted.
     void SavePicture() {
-        if (WebKitWebView* view = EngineViewOf(FindControl("超文本浏览框1")))
+        if (WebKitWebView* view = EngineViewOf(CurrentWindow()->Find("超文本浏览框1")))
             PumpUntil([&] { return !webkit_web_view_is_loading(view); });
         PumpFor(std::chrono::milliseconds(500));
         char binary[] = VANTELO_BINARY;
         const fs::path folder = fs::path(dirname(binary)) / "screenshots";
         fs::create_directories(folder);
-        const GdkRectangle r = OuterRectangle(CurrentWindow()->window);
+        const GdkRectangle r = OuterRectangle(CurrentWindow()->window());
         GdkPixbuf* picture = gdk_pixbuf_get_from_window(gdk_get_default_root_window(), r.x, r.y, r.width, r.height);
         ASSERT_NE(picture, nullptr);
         const std::string file = (folder / (std::string("text-fit-") + GetParam().name + ".png")).string();
@@ -147,13 +147,13 @@ TEST_P(TextFit, EveryStoredTextAndSampleCaptionShowsWhole) {
     for (int n = 1; n <= 5; ++n) {
         const std::string file = ReadWholeFile(captions / (std::to_string(n) + ".txt"));
         ASSERT_FALSE(file.empty());
-        EXPECT_EQ(FindControl("按钮" + std::to_string(n))->caption, DecodeCodePage936(file.data(), file.size()));
+        EXPECT_EQ(LinkButton(n).caption, DecodeCodePage936(file.data(), file.size()));
     }
-    EXPECT_EQ(FindControl("按钮4")->caption, "综艺\r\n动漫");  // the two-line caption is among them
+    EXPECT_EQ(LinkButton(4).caption, "综艺\r\n动漫");  // the two-line caption is among them
 
     for (const char* name : textControls) {
         SCOPED_TRACE(name);
-        GtkLabel* label = TextLabelOf(FindControl(name));
+        GtkLabel* label = TextLabelOf(CurrentWindow()->Find(name));
         // The desktop's family at the drawn size.
         PangoContext* context = gtk_widget_get_pango_context(GTK_WIDGET(label));
         const PangoFontDescription* font = pango_context_get_font_description(context);
@@ -165,7 +165,7 @@ TEST_P(TextFit, EveryStoredTextAndSampleCaptionShowsWhole) {
 }
 
 TEST_P(TextFit, ACaptionTooLongForItsButtonIsStillCutByIt) {
-    Control* button = FindControl("按钮1");
+    Control* button = CurrentWindow()->Find("按钮1");
     const std::string tooLong = "\xC3\xBF\xCD\xED" "12" "\xB5\xE3\xC8\xED\xBC\xFE\xB0\xB4\xC5\xA5" "+"
                                 "\xCD\xF8\xD5\xBE\xCD\xAC\xB2\xBD\xB8\xFC\xD0\xC2";  // 每晚12点软件按钮+网站同步更新 in GBK
     WriteCaption(*button, Text(tooLong.data(), tooLong.size()));

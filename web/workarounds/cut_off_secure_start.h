@@ -7,6 +7,8 @@
 //
 // Seen on: WebKitGTK 2.50.6 (Debian 12's webkit2gtk-4.1), now and then on a
 // click to a site whose certificate is refused.
+// Upstream: no report found (bugs.webkit.org and WebKit's pull requests
+// searched for the cancelled start of a load with TLS errors).
 // Remove when: such a click always ends in load-failed-with-tls-errors: drop
 // the retry and run the self-signed certificate case of
 // tests/web/error_page_test.cpp under `stress-ng --cpu 2` a few dozen times.

@@ -1,4 +1,4 @@
-#include "web/desktop_language.h"
+#include "platform/desktop_language.h"
 
 #include <glib.h>
 
