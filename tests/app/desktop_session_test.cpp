@@ -348,11 +348,21 @@ TEST(DesktopSession, AGdkBackendTheUserSetStands) {
 TEST(DesktopSession, TheDefaultBrowserChoosesItsOwnDisplay) {
     StartDesktop();
     RecordingHandler browser;
+    ContentServer server;
+    // The page asks for /shown once it has painted: the window has then laid
+    // out its controls too. The window is shown and active a moment before
+    // that on a busy machine (the toolkit lays it out once the window manager
+    // has answered its size), and a click then reaches no button.
+    server.Put("/index.html", "<html><head><title>Home</title></head><body onload='"
+                              "requestAnimationFrame(()=>requestAnimationFrame(()=>fetch(\"/shown\")))'></body></html>");
+    server.Put("/shown", "");
+    server.Start();
     // An X display and no choice of the user's: the launcher runs on X itself.
     LaunchedProgram program({{"GDK_BACKEND", std::nullopt}});
     Display* x = Open(DisplayName());
     const Window w = WaitForShownWindow(x, program);
     ASSERT_NE(w, 0u) << program.Errors();
+    ASSERT_TRUE(PollUntil([&] { return server.Count("GET /shown ") > 0; })) << program.Errors();
     int left = 0, top = 0;
     Window child;
     XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &left, &top, &child);
