@@ -23,8 +23,9 @@ HEADLESS_PACKAGES=(xvfb openbox xdotool x11-utils xauth imagemagick xfwm4 metaci
 # netfilter's queue put the content server at a distance (bench/delay_queue).
 # The tests also run the launcher in Wayland sessions (weston with and without
 # Xwayland, GNOME's mutter on a session bus of its own) and with GNOME's font.
+# clang-format (14 on Debian 12) checks the sources' layout (scripts/check-format).
 TEST_PACKAGES=(iproute2 iptables libnetfilter-queue-dev desktop-file-utils appstream dpkg-dev file ffmpeg openssl stress-ng nodejs pulseaudio
-  pulseaudio-utils weston xwayland fonts-cantarell)
+  pulseaudio-utils weston xwayland fonts-cantarell clang-format)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # scripts/package: CPack's dependency list (dpkg-shlibdeps, file) and the
 # checks of the desktop entry and the AppStream metadata.
