@@ -45,6 +45,7 @@ const WindowDescription& MainWindowDescription() {
         MakeButton("按钮2", 160, 411, 80, 32, "Vantelo", OnLinkButtonClicked<2>),
         MakeButton("按钮1", 72, 412, 80, 32, "Vantelo", OnLinkButtonClicked<1>),
     };
+    // clang-format off
     static const WindowDescription description{
         WindowRecord{
             .left = 50, .top = 50, .width = 752, .height = 486,
@@ -58,6 +59,7 @@ const WindowDescription& MainWindowDescription() {
         },
         controls,
     };
+    // clang-format on
     return description;
 }
 
