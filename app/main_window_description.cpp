@@ -46,6 +46,7 @@ const WindowDescription& MainWindowDescription() {
         MakeButton(kLinkButtonNames[1], 160, 411, 80, 32, "Vantelo", OnLinkButtonClicked<2>),
         MakeButton(kLinkButtonNames[0], 72, 412, 80, 32, "Vantelo", OnLinkButtonClicked<1>),
     };
+    // clang-format off
     static const WindowDescription description{
         WindowRecord{
             .left = 50, .top = 50, .width = 752, .height = 486,
@@ -59,6 +60,7 @@ const WindowDescription& MainWindowDescription() {
         },
         controls,
     };
+    // clang-format on
     return description;
 }
 

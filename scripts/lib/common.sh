@@ -23,9 +23,11 @@ HEADLESS_PACKAGES=(xvfb openbox xdotool x11-utils xauth imagemagick xfwm4 metaci
 # netfilter's queue put the content server at a distance (bench/delay_queue).
 # The tests also run the launcher in Wayland sessions (weston with and without
 # Xwayland, GNOME's mutter on a session bus of its own) and with GNOME's font.
-# python3 runs the test of the benchmarks' table (bench/table.py).
+# python3 runs the include check (scripts/check-includes) and the test of the
+# benchmarks' table (bench/table.py); clang-format (14 on Debian 12) checks the
+# sources' layout (scripts/check-format).
 TEST_PACKAGES=(iproute2 iptables libnetfilter-queue-dev desktop-file-utils appstream dpkg-dev file ffmpeg openssl stress-ng nodejs pulseaudio
-  pulseaudio-utils weston xwayland fonts-cantarell python3)
+  pulseaudio-utils weston xwayland fonts-cantarell python3 clang-format)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # scripts/package: CPack's dependency list (dpkg-shlibdeps, file) and the
 # checks of the desktop entry and the AppStream metadata.

@@ -20,6 +20,7 @@ TEST_P(ExternalAddress, OnlyWebAddressesGoToTheDesktop) {
     EXPECT_EQ(MayOpenExternally(GetParam().address), GetParam().opens) << GetParam().address;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Addresses, ExternalAddress, ::testing::Values(
     AddressCase{"http://forum.example/", true},
     AddressCase{"HTTPS://forum.example/x\r\n", true},
@@ -33,6 +34,7 @@ INSTANTIATE_TEST_SUITE_P(Addresses, ExternalAddress, ::testing::Values(
     AddressCase{"httpx://a", false},
     AddressCase{"ftp://a/b", false},
     AddressCase{"http", false}));
+// clang-format on
 
 }  // namespace
 }  // namespace vantelo

@@ -27,6 +27,7 @@ TEST_P(BytesToTextCases, TakesTheBytesBeforeTheFirstZero) {
     EXPECT_EQ(text.empty(), c.text.empty());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Bytes, BytesToTextCases, ::testing::Values(
     TextCase{"", ""},
     TextCase{"abc\r\n", "abc\r\n"},
@@ -35,6 +36,7 @@ INSTANTIATE_TEST_SUITE_P(Bytes, BytesToTextCases, ::testing::Values(
     TextCase{"\xEF\xBB\xBFhello", "\xEF\xBB\xBFhello"},            // a UTF-8 byte-order mark stays
     TextCase{std::string("\xFF\xFEh\0i\0", 6), "\xFF\xFEh"},        // UTF-16LE: mark and first low byte
     TextCase{"  spaced  ", "  spaced  "}));
+// clang-format on
 
 TEST(ByteStringTest, GrowsToALargeBodyInOneBuffer) {
     ByteString body;

@@ -26,6 +26,7 @@ TEST_P(ContentLength, SizesTheRoomForTheBody) {
     EXPECT_EQ(BodyReserveFor(value), c.reserve);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Headers, ContentLength, ::testing::Values(
     LengthCase{std::nullopt, 0},
     LengthCase{"0", 0},
@@ -47,6 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Headers, ContentLength, ::testing::Values(
     LengthCase{"9999999999999999999999999999999", MaxBodyReserve},  // 31 characters: still fits the buffer
     LengthCase{"99999999999999999999999999999999", 0},  // 32: too long for the buffer, as no header
     LengthCase{"- 5", 0}));
+// clang-format on
 
 }  // namespace
 }  // namespace vantelo

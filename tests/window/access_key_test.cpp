@@ -23,6 +23,7 @@ TEST_P(CaptionAccessKey, MnemonicFormAndKey) {
     EXPECT_EQ(AccessKeyOf(c.caption), c.key);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Captions, CaptionAccessKey, ::testing::Values(
     CaptionCase{"Vantelo", "Vantelo", 0},
     CaptionCase{"&Video", "_Video", 'v'},
@@ -36,6 +37,7 @@ INSTANTIATE_TEST_SUITE_P(Captions, CaptionAccessKey, ::testing::Values(
     CaptionCase{"a&b&c", "a_b_c", 'b'},        // the first one is the key
     CaptionCase{"", "", 0},
     CaptionCase{"&-", "_-", 0}));
+// clang-format on
 
 }  // namespace
 }  // namespace vantelo

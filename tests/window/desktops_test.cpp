@@ -369,6 +369,7 @@ TEST_P(Scaled, WholeDescriptionAtTheScaleCentred) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Scales, Scaled, ::testing::Values(
     Scaling{"text_1", nullptr, nullptr, 0, true, WindowManager::Openbox, 1.0, 752, 486, {1, 1, 20, 1}, 750, 465},
     Scaling{"dpi_scale_1_5", "GDK_DPI_SCALE", "1.5", 0, true, WindowManager::Openbox, 1.5, 1128, 729, {1, 1, 20, 1},
@@ -383,6 +384,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, Scaled, ::testing::Values(
     Scaling{"gdk_scale_2_xfwm4", "GDK_SCALE", "2", 0, true, WindowManager::Xfwm4, 1.0, 1504, 972, {12, 12, 58, 12},
             1480, 902}),
     [](const ::testing::TestParamInfo<Scaling>& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace
 }  // namespace vantelo::test

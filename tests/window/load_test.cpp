@@ -11,7 +11,9 @@
 #include "window/main_window.h"
 #include "window/shell.h"
 
-#include <X11/Xlib.h>  // last: its macros clash with names above
+// Last, and a block of their own: the X11 header's macros clash with names in
+// the headers above.
+#include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 
 namespace vantelo::test {

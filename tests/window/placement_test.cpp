@@ -43,11 +43,13 @@ TEST_P(Placement, OuterRectangleIsCentredAt752By486) {
     EXPECT_EQ(r.height, 486);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Screens, Placement, ::testing::Values(
     Screen{1024, 768, true, 136, 141},
     Screen{1365, 768, true, 306, 141},
     Screen{640, 480, false, -56, -3},
     Screen{751, 600, false, 0, 57}));
+// clang-format on
 
 std::vector<std::string> AtomList(GtkWidget* window, const char* property) {
     GdkWindow* gdk = gtk_widget_get_window(window);

@@ -83,6 +83,7 @@ TEST_P(Geometry, OuterAndClient) {
 
 const Rect k1024{0, 0, 1024, 768};
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Frames, Geometry, ::testing::Values(
     Case{"no_window_manager", k1024, {0, 0, 0, 0}, 1, 1, {136, 141, 752, 486}, {752, 486}},
     Case{"openbox_fluxbox", k1024, {1, 1, 20, 1}, 1, 1, {136, 141, 752, 486}, {750, 465}},
@@ -116,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, Geometry, ::testing::Values(
     // An odd frame cannot be met in whole toolkit pixels: one device pixel short.
     Case{"device_2_openbox", {0, 0, 2048, 1536}, {1, 1, 20, 1}, 1, 2, {272, 282, 1504, 971}, {751, 475}},
     Case{"device_2_metacity", {0, 0, 2048, 1536}, {0, 0, 37, 0}, 1, 2, {272, 282, 1504, 971}, {752, 467}}));
+// clang-format on
 
 }  // namespace
 }  // namespace vantelo
