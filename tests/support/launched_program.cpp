@@ -1,10 +1,7 @@
 #include "tests/support/launched_program.h"
 
-#include "tests/support/child_process.h"
-#include "tests/support/files.h"
-
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -12,6 +9,9 @@
 
 #include <fstream>
 #include <sstream>
+
+#include "tests/support/child_process.h"
+#include "tests/support/files.h"
 
 namespace vantelo::test {
 
@@ -70,6 +70,7 @@ void ExpectNoToolkitWarnings(const std::string& errors, const char* allowed) {
         if (allowed && line.find(allowed) != std::string::npos) continue;
         if (line.find("(WebKitWebProcess:") != std::string::npos &&
             (line.find("The connection is closed") != std::string::npos ||
+             line.find("g_object_ref: assertion 'G_IS_OBJECT (object)' failed") != std::string::npos ||
              line.find("Can't connect to a11y bus") != std::string::npos))
             continue;
         EXPECT_EQ(line.find("CRITICAL"), std::string::npos) << line;

@@ -39,11 +39,17 @@ private:
 
 // No GLib warning or critical in a launched program's standard error
 // (`errors`), apart from lines naming `allowed` (the session's, not the
-// program's) and two of the engine's page process that say nothing of the
+// program's) and three of the engine's page process that say nothing of the
 // program:
 // - the page process losing its bus connections ("The connection is closed")
 //   as the program ends before that process has finished starting: the tests
 //   end the program as soon as its window shows;
+// - in the same moment, now and then on a busy machine, the page process
+//   taking a reference on what is no object ("g_object_ref: assertion
+//   'G_IS_OBJECT (object)' failed"), inside its sandbox, where none of the
+//   program's code runs (seen on WebKitGTK 2.50.6 about once in a hundred
+//   closes a second after the start, with both cores loaded; the same before
+//   and after the program's own shutdown was reordered);
 // - the sandboxed page process finding no accessibility bus ("Can't connect
 //   to a11y bus"): the engine gives every page process in its sandbox the
 //   address of a proxy for the desktop's accessibility bus, and runs that
