@@ -23,9 +23,11 @@ namespace {
 const char* const kFetched[] = {"caption-1", "caption-2", "caption-3", "caption-4", "caption-5"};
 #endif
 
+// The captions the network kept away, for the rest of the run.
 struct MissingCaptions {
     std::vector<int> buttons;  // whose caption failed for the network, in stored order
     bool askAgainPending = false;
+    bool watchingNetwork = false;  // the network monitor is told to ask again
 };
 
 MissingCaptions& Missing() {
@@ -91,9 +93,8 @@ void OnMainWindowCreated() {
         box->browser->WhenLoaded([](const std::string& address) {
             if (IsHomePage(address)) AskAgainForMissingCaptions();
         });
-    static bool watchingNetwork = false;
-    if (!watchingNetwork) {
-        watchingNetwork = true;
+    if (!Missing().watchingNetwork) {
+        Missing().watchingNetwork = true;
         WhenNetworkAvailable(AskAgainForMissingCaptions);
     }
 }

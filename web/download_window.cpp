@@ -19,10 +19,11 @@ struct DownloadWindow {
     GtkWidget* bar = nullptr;
     GtkWidget* detail = nullptr;
     GtkWidget* buttons = nullptr;
-    bool shown = false;  // its end is shown
 };
 
-const char* L(const DownloadWindow& d, const char* chinese, const char* english) { return Say(d.language, chinese, english); }
+const char* L(const DownloadWindow& d, const char* chinese, const char* english) {
+    return Say(d.language, chinese, english);
+}
 
 void ClearButtons(DownloadWindow& d) {
     GList* children = gtk_container_get_children(GTK_CONTAINER(d.buttons));
@@ -82,16 +83,13 @@ void ShowFinished(DownloadWindow& d) {
 
 void OnChanged(DownloadWindow& d) {
     switch (d.download->state()) {
-        case Download::State::Running:
-            return ShowProgress(d);
+        case Download::State::Running: return ShowProgress(d);
         case Download::State::Cancelled:
             // The user's own doing (or the launcher's end): nothing to say.
             gtk_widget_destroy(d.window);
             return;
-        case Download::State::Failed:
-            return ShowFailure(d);
-        case Download::State::Finished:
-            return ShowFinished(d);
+        case Download::State::Failed: return ShowFailure(d);
+        case Download::State::Finished: return ShowFinished(d);
     }
 }
 
@@ -128,9 +126,9 @@ void ShowDownloadWindow(std::unique_ptr<Download> download, GtkWindow* parent) {
     }
     gtk_window_set_default_size(GTK_WINDOW(d->window), 400, -1);
     // The window owns what it shows: both go when it is gone.
-    g_signal_connect_data(d->window, "delete-event", G_CALLBACK(OnDeleteWindow), d,
-                          [](gpointer data, GClosure*) { delete static_cast<DownloadWindow*>(data); },
-                          GConnectFlags{});
+    g_signal_connect_data(
+        d->window, "delete-event", G_CALLBACK(OnDeleteWindow), d,
+        [](gpointer data, GClosure*) { delete static_cast<DownloadWindow*>(data); }, GConnectFlags{});
 
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 8);
     gtk_container_set_border_width(GTK_CONTAINER(box), 16);
