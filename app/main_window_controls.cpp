@@ -16,7 +16,8 @@ std::vector<std::string> MainWindowControls::MissingLinks(bool withBox) const {
 MainWindowControls ControlsOf(const MainWindow& window) {
     MainWindowControls controls;
     controls.browserBox = window.Find(kBrowserBoxName);
-    for (std::size_t i = 0; i < kLinkButtonNames.size(); ++i) controls.linkButtons[i] = window.Find(kLinkButtonNames[i]);
+    for (std::size_t i = 0; i < kLinkButtonNames.size(); ++i)
+        controls.linkButtons[i] = window.Find(kLinkButtonNames[i]);
     controls.moreResourcesButton = window.Find(kMoreResourcesButtonName);
     controls.editionButton = window.Find(kEditionButtonName);
     for (std::size_t i = 0; i < kLabelNames.size(); ++i) controls.labels[i] = window.Find(kLabelNames[i]);

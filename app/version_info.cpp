@@ -4,16 +4,15 @@
 
 namespace vantelo {
 
-[[gnu::used]] extern const char kVersionInfo[] =
-    "FileVersion=" VANTELO_VERSION "\n"
-    "ProductVersion=" VANTELO_VERSION "\n"
-    "FileDescription=VanteloPemrik版\n"
-    "ProductName=VanteloPemrik版\n"
-    "CompanyName=VanteloPemrik版\n"
-    "Comments=VanteloPemrik版\n"
-    "LegalCopyright=VanteloPemrik版\n"
-    "LegalTrademarks=VanteloPemrik版\n"
-    "InternalName=VanteloPemrik版\n"
-    "OriginalFilename=VanteloPemrik版\n";
+[[gnu::used]] extern const char kVersionInfo[] = "FileVersion=" VANTELO_VERSION "\n"
+                                                 "ProductVersion=" VANTELO_VERSION "\n"
+                                                 "FileDescription=VanteloPemrik版\n"
+                                                 "ProductName=VanteloPemrik版\n"
+                                                 "CompanyName=VanteloPemrik版\n"
+                                                 "Comments=VanteloPemrik版\n"
+                                                 "LegalCopyright=VanteloPemrik版\n"
+                                                 "LegalTrademarks=VanteloPemrik版\n"
+                                                 "InternalName=VanteloPemrik版\n"
+                                                 "OriginalFilename=VanteloPemrik版\n";
 
 }  // namespace vantelo

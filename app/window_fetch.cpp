@@ -40,20 +40,14 @@ FetchResult FetchFile(const std::string& address) { return std::move(FetchFiles(
 
 GError* FetchFailureAsError(FetchFailure failure) {
     switch (failure) {
-        case FetchFailure::NameNotFound:
-            return g_error_new_literal(G_RESOLVER_ERROR, G_RESOLVER_ERROR_NOT_FOUND, "");
-        case FetchFailure::Refused:
-            return g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED, "");
-        case FetchFailure::Unreachable:
-            return g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NETWORK_UNREACHABLE, "");
-        case FetchFailure::TimedOut:
-            return g_error_new_literal(G_IO_ERROR, G_IO_ERROR_TIMED_OUT, "");
-        case FetchFailure::Insecure:
-            return g_error_new_literal(G_TLS_ERROR, G_TLS_ERROR_BAD_CERTIFICATE, "");
+        case FetchFailure::NameNotFound: return g_error_new_literal(G_RESOLVER_ERROR, G_RESOLVER_ERROR_NOT_FOUND, "");
+        case FetchFailure::Refused: return g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED, "");
+        case FetchFailure::Unreachable: return g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NETWORK_UNREACHABLE, "");
+        case FetchFailure::TimedOut: return g_error_new_literal(G_IO_ERROR, G_IO_ERROR_TIMED_OUT, "");
+        case FetchFailure::Insecure: return g_error_new_literal(G_TLS_ERROR, G_TLS_ERROR_BAD_CERTIFICATE, "");
         case FetchFailure::Closed:
         case FetchFailure::None:
-        case FetchFailure::NotFetchable:
-            break;
+        case FetchFailure::NotFetchable: break;
     }
     return g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CONNECTION_CLOSED, "");
 }

@@ -1,8 +1,8 @@
 #include "base/code_page_936.h"
 
-#include <cerrno>
 #include <iconv.h>
 
+#include <cerrno>
 #include <optional>
 
 namespace vantelo {

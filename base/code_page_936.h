@@ -10,4 +10,4 @@ namespace vantelo {
 std::string DecodeCodePage936(const char* bytes, std::size_t length);
 // The offset of the first byte the decode replaces; none when all are code page 936.
 std::optional<std::size_t> FirstNonCodePage936Byte(const char* bytes, std::size_t length);
-}
+}  // namespace vantelo

@@ -1,6 +1,7 @@
 #pragma once
 // Owning references to GObjects, so that every unref happens on every way out.
 #include <glib-object.h>
+
 #include <utility>
 
 namespace vantelo {
@@ -18,7 +19,10 @@ public:
     }
     GObjectRef(GObjectRef&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
     GObjectRef& operator=(GObjectRef&& other) noexcept {
-        if (this != &other) { Reset(); object_ = std::exchange(other.object_, nullptr); }
+        if (this != &other) {
+            Reset();
+            object_ = std::exchange(other.object_, nullptr);
+        }
         return *this;
     }
     GObjectRef(const GObjectRef&) = delete;
@@ -27,7 +31,9 @@ public:
 
     T* get() const { return object_; }
     explicit operator bool() const { return object_ != nullptr; }
-    void Reset() { if (object_) g_object_unref(std::exchange(object_, nullptr)); }
+    void Reset() {
+        if (object_) g_object_unref(std::exchange(object_, nullptr));
+    }
 
 private:
     explicit GObjectRef(T* object) : object_(object) {}
@@ -42,6 +48,7 @@ public:
     GCharsRef& operator=(const GCharsRef&) = delete;
     ~GCharsRef() { g_free(chars_); }
     const char* get() const { return chars_; }
+
 private:
     char* chars_;
 };

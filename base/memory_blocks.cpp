@@ -108,9 +108,7 @@ Text::Text(const char* bytes, std::size_t length) {
     length_ = length;
 }
 
-Text Text::FromCString(const char* chars) {
-    return chars ? Text(chars, std::strlen(chars)) : Text();
-}
+Text Text::FromCString(const char* chars) { return chars ? Text(chars, std::strlen(chars)) : Text(); }
 
 Text& Text::operator=(Text&& other) noexcept {
     if (this != &other) {

@@ -22,7 +22,8 @@ public:
     ByteString() = default;
     ByteString(const void* bytes, std::size_t size);
     ByteString(ByteString&& other) noexcept
-        : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+        : data_(std::exchange(other.data_, nullptr)),
+          size_(std::exchange(other.size_, 0)),
           capacity_(std::exchange(other.capacity_, 0)) {}
     ByteString& operator=(ByteString&& other) noexcept;
     ByteString(const ByteString&) = delete;
@@ -62,7 +63,8 @@ public:
     Text(const char* bytes, std::size_t length);
     // A copy of a zero-terminated string; nullptr gives the empty text.
     static Text FromCString(const char* chars);
-    Text(Text&& other) noexcept : data_(std::exchange(other.data_, nullptr)), length_(std::exchange(other.length_, 0)) {}
+    Text(Text&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)), length_(std::exchange(other.length_, 0)) {}
     Text& operator=(Text&& other) noexcept;
     Text(const Text&) = delete;
     Text& operator=(const Text&) = delete;

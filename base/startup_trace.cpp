@@ -24,8 +24,8 @@ void TraceStartupStep(const char* step) {
     timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
     char line[160];
-    const int n = std::snprintf(line, sizeof line, "vantelo-trace %s %.3f\n", step,
-                                now.tv_sec * 1000.0 + now.tv_nsec / 1e6);
+    const int n =
+        std::snprintf(line, sizeof line, "vantelo-trace %s %.3f\n", step, now.tv_sec * 1000.0 + now.tv_nsec / 1e6);
     WriteLine(line, n < static_cast<int>(sizeof line) ? n : static_cast<int>(sizeof line) - 1);
 }
 

@@ -4,16 +4,16 @@
  * and the window manager's answer, which every program on the toolkit pays. */
 #include <gtk/gtk.h>
 
-static gboolean on_map(GtkWidget *window, GdkEvent *event, gpointer data) {
+static gboolean on_map(GtkWidget* window, GdkEvent* event, gpointer data) {
     (void)event;
     (void)data;
     gtk_widget_destroy(window);
     return FALSE;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     gtk_init(&argc, &argv);
-    GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), "bare window");
     gtk_window_set_default_size(GTK_WINDOW(window), 752, 486);
     gtk_window_set_resizable(GTK_WINDOW(window), FALSE);

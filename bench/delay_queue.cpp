@@ -7,8 +7,8 @@
 //
 // usage: delay_queue QUEUE DELAY_MS    (prints "ready" once bound; runs until SIGTERM)
 #include <arpa/inet.h>
-#include <linux/netfilter.h>
 #include <libnetfilter_queue/libnetfilter_queue.h>
+#include <linux/netfilter.h>
 #include <poll.h>
 #include <signal.h>
 #include <time.h>
@@ -52,9 +52,15 @@ int main(int argc, char** argv) {
     signal(SIGINT, [](int) { stopping = 1; });
 
     nfq_handle* handle = nfq_open();
-    if (!handle) { std::perror("nfq_open"); return 1; }
+    if (!handle) {
+        std::perror("nfq_open");
+        return 1;
+    }
     nfq_q_handle* q = nfq_create_queue(handle, static_cast<std::uint16_t>(queue), OnPacket, nullptr);
-    if (!q) { std::perror("nfq_create_queue"); return 1; }
+    if (!q) {
+        std::perror("nfq_create_queue");
+        return 1;
+    }
     // Only the packet's id is needed; large loopback segments stay whole.
     nfq_set_mode(q, NFQNL_COPY_META, 0);
     nfq_set_queue_flags(q, NFQA_CFG_F_GSO, NFQA_CFG_F_GSO);

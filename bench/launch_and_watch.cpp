@@ -55,7 +55,7 @@ void OnAlarm(int) {}
 // then reads the clock and lets the child go. Returns -1 if the child ended or
 // the deadline passed first (the child is then killed).
 double ClockAtExecOf(pid_t pid, const std::string& binary, double waitMs) {
-    struct sigaction alarm{};
+    struct sigaction alarm {};
     alarm.sa_handler = OnAlarm;  // no SA_RESTART: waitpid returns at the deadline
     sigaction(SIGALRM, &alarm, nullptr);
     ::alarm(static_cast<unsigned>(waitMs / 1000) + 1);

@@ -195,10 +195,13 @@ void OnTitle(WebKitWebView* view, GParamSpec*, gpointer p) {
 // or the time is up.
 void RunLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     bool expired = false;
-    const guint timer = g_timeout_add(static_cast<guint>(limit.count()), +[](gpointer flag) -> gboolean {
-        *static_cast<bool*>(flag) = true;
-        return G_SOURCE_REMOVE;
-    }, &expired);
+    const guint timer = g_timeout_add(
+        static_cast<guint>(limit.count()),
+        +[](gpointer flag) -> gboolean {
+            *static_cast<bool*>(flag) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &expired);
     while (!done() && !expired) g_main_context_iteration(nullptr, TRUE);
     if (!expired) g_source_remove(timer);
 }

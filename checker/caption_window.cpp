@@ -1,7 +1,6 @@
 #include "checker/caption_window.h"
 
 #include <gtk/gtk.h>
-
 #include <unistd.h>
 
 #include <filesystem>

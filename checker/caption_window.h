@@ -21,8 +21,8 @@ bool ShowCaptionWindow(const std::array<std::string, 5>& captions, const std::st
 
 // The first line of button `n`'s caption (1..5) that is cut off, as laid out.
 struct CutLine {
-    int line = 0;    // 1-based
-    int lines = 0;   // in the caption as laid out, wrapped lines included
+    int line = 0;   // 1-based
+    int lines = 0;  // in the caption as laid out, wrapped lines included
     std::string text;
     int width = 0, height = 0;  // the button's, in pixels
 };

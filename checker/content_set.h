@@ -13,7 +13,7 @@ namespace vantelo {
 
 struct ReadFile {
     const ContentFile* file = nullptr;
-    ByteString bytes;  // the body, whatever its status
+    ByteString bytes;    // the body, whatever its status
     bool found = false;  // status 200, or the file is in the folder
     long status = 0;     // the server's status; 0 from a folder, or when none came
     FetchFailure failure = FetchFailure::None;
@@ -22,7 +22,7 @@ struct ReadFile {
 struct ContentSet {
     std::string base;  // as given, without a trailing "/"
     bool fromServer = false;
-    std::string unreadable;  // why nothing could be read; empty when the set was read
+    std::string unreadable;       // why nothing could be read; empty when the set was read
     std::vector<ReadFile> files;  // in the order of ContentFiles()
 };
 

@@ -128,7 +128,8 @@ void Caption(const ReadFile& read, const std::string& text, Findings& out) {
     if (const char key = AccessKeyOf(text)) {
         out.push_back({path, Severity::Warning,
                        std::string("the ampersand is not shown and makes Alt+") +
-                           static_cast<char>(g_ascii_toupper(key)) + " click " + button + "; write && for an ampersand"});
+                           static_cast<char>(g_ascii_toupper(key)) + " click " + button +
+                           "; write && for an ampersand"});
     } else if (HasLoneAmpersand(text)) {
         out.push_back({path, Severity::Warning,
                        "an ampersand that is not shown (it marks an access key); write && for an ampersand"});
@@ -151,9 +152,10 @@ void Address(const ReadFile& read, const std::string& text, Findings& out) {
         std::string why = scheme.empty() ? "has no http:// or https:// at its start"
                                          : "is a " + scheme + ": address, not an http or https one";
         if (toBrowser && IsWebScheme(scheme)) why = "has blanks before http";
-        out.push_back({path, Severity::Error,
-                       Quoted(text) + " " + why + (toBrowser ? ": 查看更多资源 does nothing"
-                                                             : std::string(": ") + button + " shows an error page")});
+        out.push_back(
+            {path, Severity::Error,
+             Quoted(text) + " " + why +
+                 (toBrowser ? ": 查看更多资源 does nothing" : std::string(": ") + button + " shows an error page")});
         return;
     }
     if (Trimmed(text) != text)

@@ -11,13 +11,11 @@ namespace {
 const char* NameOf(Severity severity) { return severity == Severity::Error ? "error" : "warning"; }
 
 std::size_t Count(const Findings& findings, Severity severity) {
-    return static_cast<std::size_t>(std::count_if(findings.begin(), findings.end(),
-                                                  [&](const Finding& f) { return f.severity == severity; }));
+    return static_cast<std::size_t>(
+        std::count_if(findings.begin(), findings.end(), [&](const Finding& f) { return f.severity == severity; }));
 }
 
-std::string Plural(std::size_t n, const char* word) {
-    return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
-}
+std::string Plural(std::size_t n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
 
 }  // namespace
 
@@ -32,8 +30,8 @@ std::string TextReport(const std::string& base, const Findings& findings) {
 }
 
 std::string JsonReport(const std::string& base, const Findings& findings) {
-    std::string out = "{\n  \"base\": " + JsonString(base) + ",\n  \"errors\": " +
-                      std::to_string(Count(findings, Severity::Error)) +
+    std::string out = "{\n  \"base\": " + JsonString(base) +
+                      ",\n  \"errors\": " + std::to_string(Count(findings, Severity::Error)) +
                       ",\n  \"warnings\": " + std::to_string(Count(findings, Severity::Warning)) + ",\n  \"files\": [";
     bool firstFile = true;
     for (const ContentFile& file : ContentFiles()) {
@@ -45,7 +43,8 @@ std::string JsonReport(const std::string& base, const Findings& findings) {
             if (f.file != file.path) continue;
             out += first ? "\n" : ",\n";
             first = false;
-            out += "      {\"severity\": " + JsonString(NameOf(f.severity)) + ", \"message\": " + JsonString(f.message) + "}";
+            out += "      {\"severity\": " + JsonString(NameOf(f.severity)) +
+                   ", \"message\": " + JsonString(f.message) + "}";
         }
         out += first ? "]}" : "\n    ]}";
     }

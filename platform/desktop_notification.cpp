@@ -19,7 +19,8 @@ bool SessionBusNamed() {
 bool BusAnswersYes(GDBusConnection* bus, const char* method, const char* name) {
     GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                   "org.freedesktop.DBus", method, g_variant_new("(s)", name),
-                                                  G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+                                                  G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr,
+                                                  nullptr);
     if (!reply) return false;
     gboolean yes = FALSE;
     g_variant_get(reply, "(b)", &yes);
@@ -30,7 +31,8 @@ bool BusAnswersYes(GDBusConnection* bus, const char* method, const char* name) {
 bool Activatable(GDBusConnection* bus, const char* name) {
     GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                   "org.freedesktop.DBus", "ListActivatableNames", nullptr,
-                                                  G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, nullptr);
+                                                  G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr,
+                                                  nullptr);
     if (!reply) return false;
     GVariant* names = g_variant_get_child_value(reply, 0);
     gsize count = 0;

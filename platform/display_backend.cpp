@@ -24,8 +24,8 @@ void PinDisplayBackend() {
 namespace {
 
 DisplayEnvironment CurrentDisplayEnvironment() {
-    return DisplayEnvironment{std::getenv("GDK_BACKEND"), std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_RUNTIME_DIR"),
-                              std::getenv("DISPLAY")};
+    return DisplayEnvironment{std::getenv("GDK_BACKEND"), std::getenv("WAYLAND_DISPLAY"),
+                              std::getenv("XDG_RUNTIME_DIR"), std::getenv("DISPLAY")};
 }
 
 // Whether a Wayland compositor's socket is there: WAYLAND_DISPLAY, or

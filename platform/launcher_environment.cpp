@@ -54,10 +54,8 @@ void SetForLauncher(const char* name, const char* value) {
 void GiveUserEnvironment(GAppLaunchContext* context) {
     if (!context) return;
     for (const auto& [name, before] : Changed()) {
-        if (before)
-            g_app_launch_context_setenv(context, name.c_str(), before->c_str());
-        else
-            g_app_launch_context_unsetenv(context, name.c_str());
+        if (before) g_app_launch_context_setenv(context, name.c_str(), before->c_str());
+        else g_app_launch_context_unsetenv(context, name.c_str());
     }
 }
 

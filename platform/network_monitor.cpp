@@ -14,9 +14,9 @@ void OnNetworkChanged(GNetworkMonitor*, gboolean available, gpointer data) {
 void WhenNetworkAvailable(std::function<void()> available) {
     GNetworkMonitor* monitor = g_network_monitor_get_default();  // the process's; not ours to free
     if (!monitor || !available) return;
-    g_signal_connect_data(monitor, "network-changed", G_CALLBACK(OnNetworkChanged),
-                          new std::function<void()>(std::move(available)),
-                          [](gpointer f, GClosure*) { delete static_cast<std::function<void()>*>(f); }, GConnectFlags{});
+    g_signal_connect_data(
+        monitor, "network-changed", G_CALLBACK(OnNetworkChanged), new std::function<void()>(std::move(available)),
+        [](gpointer f, GClosure*) { delete static_cast<std::function<void()>*>(f); }, GConnectFlags{});
 }
 
 }  // namespace vantelo

@@ -68,10 +68,22 @@ struct Ring {
 
 bool KindOf(const GdkEvent& event, InputKind* kind, unsigned* button) {
     switch (event.type) {
-        case GDK_KEY_PRESS: *kind = InputKind::KeyDown; *button = 0; return true;
-        case GDK_KEY_RELEASE: *kind = InputKind::KeyUp; *button = 0; return true;
-        case GDK_BUTTON_PRESS: *kind = InputKind::ButtonDown; *button = event.button.button; return true;
-        case GDK_BUTTON_RELEASE: *kind = InputKind::ButtonUp; *button = event.button.button; return true;
+        case GDK_KEY_PRESS:
+            *kind = InputKind::KeyDown;
+            *button = 0;
+            return true;
+        case GDK_KEY_RELEASE:
+            *kind = InputKind::KeyUp;
+            *button = 0;
+            return true;
+        case GDK_BUTTON_PRESS:
+            *kind = InputKind::ButtonDown;
+            *button = event.button.button;
+            return true;
+        case GDK_BUTTON_RELEASE:
+            *kind = InputKind::ButtonUp;
+            *button = event.button.button;
+            return true;
         default: return false;
     }
 }
@@ -170,8 +182,14 @@ private:
         switch (x->xcookie.evtype) {
             case XI_RawKeyPress: kind = InputKind::KeyDown; break;
             case XI_RawKeyRelease: kind = InputKind::KeyUp; break;
-            case XI_RawButtonPress: kind = InputKind::ButtonDown; button = static_cast<unsigned>(raw->detail); break;
-            case XI_RawButtonRelease: kind = InputKind::ButtonUp; button = static_cast<unsigned>(raw->detail); break;
+            case XI_RawButtonPress:
+                kind = InputKind::ButtonDown;
+                button = static_cast<unsigned>(raw->detail);
+                break;
+            case XI_RawButtonRelease:
+                kind = InputKind::ButtonUp;
+                button = static_cast<unsigned>(raw->detail);
+                break;
             default: return GDK_FILTER_CONTINUE;
         }
         const gint64 now = g_get_monotonic_time();

@@ -2,9 +2,9 @@
 // (_NET_REQUEST_FRAME_EXTENTS), read from _NET_FRAME_EXTENTS, in device pixels.
 // And the window's first place, kept for window managers that read it from
 // the window itself as it maps.
-#include <gdk/gdkx.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 #include <unistd.h>
 
 #include <initializer_list>
@@ -21,8 +21,8 @@ bool ReadExtents(Display* display, Window xid, FrameExtents* out) {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
-    const int status = XGetWindowProperty(display, xid, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count,
-                                          &after, &data);
+    const int status =
+        XGetWindowProperty(display, xid, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after, &data);
     bool ok = status == Success && type == XA_CARDINAL && format == 32 && count == 4;
     if (ok) {
         const auto* v = reinterpret_cast<const long*>(data);
@@ -41,7 +41,8 @@ bool InState(Display* display, Window xid, std::initializer_list<const char*> st
     unsigned char* data = nullptr;
     bool found = false;
     if (XGetWindowProperty(display, xid, XInternAtom(display, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type,
-                           &format, &count, &after, &data) == Success && type == XA_ATOM && format == 32) {
+                           &format, &count, &after, &data) == Success &&
+        type == XA_ATOM && format == 32) {
         const auto* held = reinterpret_cast<const Atom*>(data);
         for (const char* state : states) {
             const Atom wanted = XInternAtom(display, state, False);

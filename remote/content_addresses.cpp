@@ -6,11 +6,11 @@ namespace vantelo {
 namespace {
 
 constexpr ContentFile kFiles[] = {
-    {"/eyy/1.txt", ContentFileKind::Caption, 1},        {"/eyy/2.txt", ContentFileKind::Caption, 2},
-    {"/eyy/3.txt", ContentFileKind::Caption, 3},        {"/eyy/4.txt", ContentFileKind::Caption, 4},
-    {"/eyy/5.txt", ContentFileKind::Caption, 5},        {"/eyy/1wangzhi.txt", ContentFileKind::Address, 1},
-    {"/eyy/2wangzhi.txt", ContentFileKind::Address, 2}, {"/eyy/3wangzhi.txt", ContentFileKind::Address, 3},
-    {"/eyy/4wangzhi.txt", ContentFileKind::Address, 4}, {"/eyy/5wangzhi.txt", ContentFileKind::Address, 5},
+    {"/eyy/1.txt", ContentFileKind::Caption, 1},         {"/eyy/2.txt", ContentFileKind::Caption, 2},
+    {"/eyy/3.txt", ContentFileKind::Caption, 3},         {"/eyy/4.txt", ContentFileKind::Caption, 4},
+    {"/eyy/5.txt", ContentFileKind::Caption, 5},         {"/eyy/1wangzhi.txt", ContentFileKind::Address, 1},
+    {"/eyy/2wangzhi.txt", ContentFileKind::Address, 2},  {"/eyy/3wangzhi.txt", ContentFileKind::Address, 3},
+    {"/eyy/4wangzhi.txt", ContentFileKind::Address, 4},  {"/eyy/5wangzhi.txt", ContentFileKind::Address, 5},
     {"/wangzhi.txt", ContentFileKind::MoreResources, 6},
 };
 
@@ -30,8 +30,6 @@ std::string CaptionFileAddress(int n) { return ContentBaseAddress() + PathOf(Con
 
 std::string AddressFileAddress(int n) { return ContentBaseAddress() + PathOf(ContentFileKind::Address, n); }
 
-std::string MoreResourcesFileAddress() {
-    return ContentBaseAddress() + PathOf(ContentFileKind::MoreResources, 6);
-}
+std::string MoreResourcesFileAddress() { return ContentBaseAddress() + PathOf(ContentFileKind::MoreResources, 6); }
 
 }  // namespace vantelo

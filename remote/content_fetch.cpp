@@ -239,8 +239,7 @@ void RunFetch(std::shared_ptr<Shared> shared, std::size_t index, ParsedAddress u
 }  // namespace
 
 std::unique_ptr<ContentFetch> ContentFetch::Start(std::vector<std::string> addresses,
-                                                  std::optional<Clock::time_point> cutAt,
-                                                  std::function<void()> ended) {
+                                                  std::optional<Clock::time_point> cutAt, std::function<void()> ended) {
     auto shared = std::make_shared<Shared>();
     shared->slots.resize(addresses.size());
     shared->cutAt = cutAt;
@@ -297,7 +296,9 @@ std::vector<FetchResult> ContentFetch::TakeResults() {
         for (std::size_t i = 0; i < results.size(); ++i) {
             Slot& slot = shared_->slots[i];
             results[i].body = std::move(slot.body);
-            results[i].failure = slot.ended ? slot.failure : slot.responded ? FetchFailure::None : FetchFailure::TimedOut;
+            results[i].failure = slot.ended       ? slot.failure
+                                 : slot.responded ? FetchFailure::None
+                                                  : FetchFailure::TimedOut;
             results[i].status = slot.status;
             if (slot.memoryWanted) memoryWanted = slot.memoryWanted;
         }

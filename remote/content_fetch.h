@@ -27,8 +27,8 @@ public:
     // file has ended (to wake the thread that waits). Whatever has not ended
     // by `cutAt` ends then, with the bytes so far and, when no response had
     // come, a time-out.
-    static std::unique_ptr<ContentFetch> Start(std::vector<std::string> addresses, std::optional<Clock::time_point> cutAt,
-                                               std::function<void()> ended);
+    static std::unique_ptr<ContentFetch> Start(std::vector<std::string> addresses,
+                                               std::optional<Clock::time_point> cutAt, std::function<void()> ended);
     ~ContentFetch();  // lets the threads go; whatever they still do is thrown away
 
     // Whether every file has ended, or the time to cut has come.

@@ -6,8 +6,8 @@ std::size_t ContentLengthValue(std::optional<std::string_view> value, std::size_
     if (!value || value->size() + 1 > ContentLengthBufferSize) return 0;
     std::string_view v = *value;
     std::size_t i = 0;
-    while (i < v.size() && (v[i] == ' ' || v[i] == '\t' || v[i] == '\n' || v[i] == '\r' || v[i] == '\f' ||
-                            v[i] == '\v'))
+    while (i < v.size() &&
+           (v[i] == ' ' || v[i] == '\t' || v[i] == '\n' || v[i] == '\r' || v[i] == '\f' || v[i] == '\v'))
         ++i;
     bool negative = false;
     if (i < v.size() && (v[i] == '+' || v[i] == '-')) negative = v[i++] == '-';

@@ -10,9 +10,7 @@ struct NameCache {
     std::mutex locks[CURL_LOCK_DATA_LAST];
 };
 
-void Lock(CURL*, curl_lock_data data, curl_lock_access, void* p) {
-    static_cast<NameCache*>(p)->locks[data].lock();
-}
+void Lock(CURL*, curl_lock_data data, curl_lock_access, void* p) { static_cast<NameCache*>(p)->locks[data].lock(); }
 
 void Unlock(CURL*, curl_lock_data data, void* p) { static_cast<NameCache*>(p)->locks[data].unlock(); }
 

@@ -66,8 +66,8 @@ BrowserView* BrowserView::Create(const HtmlViewerSettings& settings, FullScreenC
     // these policies and the vendor the pages see.
     auto policies = GObjectRef<WebKitWebsitePolicies>::Adopt(
         webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
-    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "website-policies",
-                                              policies.get(), nullptr));
+    GtkWidget* view = GTK_WIDGET(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "website-policies", policies.get(), nullptr));
     if (!view) return nullptr;
     PresentDesktopVendor(webkit_web_view_get_user_content_manager(WEBKIT_WEB_VIEW(view)));
 
@@ -119,7 +119,8 @@ void BrowserView::NoteTabForPage() { tabForPage_ = gtk_get_current_event_time();
 
 bool BrowserView::TakeBackTab() {
     GdkEvent* event = gtk_get_current_event();
-    const bool back = event && tabForPage_ && *tabForPage_ != GDK_CURRENT_TIME && gdk_event_get_time(event) == *tabForPage_;
+    const bool back = event && tabForPage_ && *tabForPage_ != GDK_CURRENT_TIME &&
+                      gdk_event_get_time(event) == *tabForPage_;
     if (back) {
         // The view marked itself to let the key through once: it sees it, and
         // lets it go, so that the next key of the page is the page's again.

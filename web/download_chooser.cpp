@@ -45,7 +45,8 @@ struct Question {
 void OnChooserAnswered(GtkDialog* chooser, int response, gpointer data) {
     auto* question = static_cast<Question*>(data);
     WebKitDownload* download = question->download.get();
-    GCharsRef path(response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser)) : nullptr);
+    GCharsRef path(response == GTK_RESPONSE_ACCEPT ? gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser))
+                                                   : nullptr);
     if (path.get()) {
         question->answered = true;
         // The bytes go to a part file of their own; a file of the chosen name
@@ -93,10 +94,10 @@ void AskWhereTo(WebKitDownload* download, const char* suggested) {
         return;
     }
     const UiLanguage language = DesktopLanguage();
-    GtkWidget* chooser = gtk_file_chooser_dialog_new(Say(language, "保存文件", "Save File"), LauncherWindowFor(download),
-                                                     GTK_FILE_CHOOSER_ACTION_SAVE, Say(language, "取消", "_Cancel"),
-                                                     GTK_RESPONSE_CANCEL, Say(language, "保存", "_Save"),
-                                                     GTK_RESPONSE_ACCEPT, nullptr);
+    GtkWidget* chooser = gtk_file_chooser_dialog_new(Say(language, "保存文件", "Save File"),
+                                                     LauncherWindowFor(download), GTK_FILE_CHOOSER_ACTION_SAVE,
+                                                     Say(language, "取消", "_Cancel"), GTK_RESPONSE_CANCEL,
+                                                     Say(language, "保存", "_Save"), GTK_RESPONSE_ACCEPT, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(chooser), GTK_RESPONSE_ACCEPT);
     gtk_window_set_modal(GTK_WINDOW(chooser), TRUE);
     gtk_window_set_destroy_with_parent(GTK_WINDOW(chooser), TRUE);
@@ -110,8 +111,9 @@ void AskWhereTo(WebKitDownload* download, const char* suggested) {
     g_signal_connect(chooser, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { Asking() = {}; }), nullptr);
     auto* question = new Question{GObjectRef<WebKitDownload>::Retain(download)};
     // The question goes with the chooser, answered or not.
-    g_signal_connect_data(chooser, "response", G_CALLBACK(OnChooserAnswered), question,
-                          [](gpointer q, GClosure*) { delete static_cast<Question*>(q); }, GConnectFlags{});
+    g_signal_connect_data(
+        chooser, "response", G_CALLBACK(OnChooserAnswered), question,
+        [](gpointer q, GClosure*) { delete static_cast<Question*>(q); }, GConnectFlags{});
     gtk_widget_show(chooser);
     // Left to itself the chooser sizes itself for 40 lines of files, taller
     // than a small screen; this size shows the folder and the name at once.

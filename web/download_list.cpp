@@ -16,7 +16,8 @@ std::vector<Download*>& Running() {
 }  // namespace
 
 Download::Download(WebKitDownload* download, std::string destination, std::string part, const std::string& why)
-    : download_(GObjectRef<WebKitDownload>::Retain(download)), destination_(std::move(destination)),
+    : download_(GObjectRef<WebKitDownload>::Retain(download)),
+      destination_(std::move(destination)),
       part_(std::move(part)) {
     GCharsRef base(g_path_get_basename(destination_.c_str()));
     name_ = base.get();
@@ -94,7 +95,8 @@ void Download::OnFinished(WebKitDownload*, gpointer data) {
         self.state_ = State::Failed;
         self.failure_ = why;
     }
-    g_debug("download of %s finished%s%s", self.destination_.c_str(), inPlace ? "" : ", not put in place: ", why.c_str());
+    g_debug("download of %s finished%s%s", self.destination_.c_str(),
+            inPlace ? "" : ", not put in place: ", why.c_str());
     if (self.changed_) self.changed_();
 }
 

@@ -20,7 +20,8 @@ GObjectRef<WebKitWebContext>& Session() {
 void ConfineThePages(WebKitWebContext* context) {
     if (!PageSandboxPossible()) {
         std::fputs("vantelo: this system does not let the bubblewrap sandbox start, so web pages run "
-                   "without it and can read the user's files\n", stderr);
+                   "without it and can read the user's files\n",
+                   stderr);
         return;
     }
     webkit_web_context_set_sandbox_enabled(context, TRUE);

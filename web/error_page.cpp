@@ -36,26 +36,27 @@ std::string EngineSays(UiLanguage language, const GError* error) {
 
 std::string ReasonForLoadError(UiLanguage language, const GError* error) {
     if (!error) return EngineSays(language, error);
-    const auto L = [language](const char* chinese, const char* english) { return std::string(Say(language, chinese, english)); };
-    const std::string nameUnknown = L("找不到这个网站的服务器：它的名字无法解析。请检查地址和网络。",
-                                      "The site's server could not be found: its name does not resolve. Check the address and the network.");
+    const auto L = [language](const char* chinese, const char* english) {
+        return std::string(Say(language, chinese, english));
+    };
+    const std::string nameUnknown =
+        L("找不到这个网站的服务器：它的名字无法解析。请检查地址和网络。",
+          "The site's server could not be found: its name does not resolve. Check the address and the network.");
     const std::string notHere = ReasonForRefusedAddress(language);
     if (error->domain == G_IO_ERROR) {
         switch (error->code) {
             case G_IO_ERROR_CONNECTION_REFUSED:
-                return L("服务器拒绝了连接：它可能没有运行，或者暂时不接受访问。",
-                         "The server refused the connection: it may not be running, or not be taking visitors right now.");
-            case G_IO_ERROR_HOST_NOT_FOUND:
-                return nameUnknown;
+                return L(
+                    "服务器拒绝了连接：它可能没有运行，或者暂时不接受访问。",
+                    "The server refused the connection: it may not be running, or not be taking visitors right now.");
+            case G_IO_ERROR_HOST_NOT_FOUND: return nameUnknown;
             case G_IO_ERROR_NETWORK_UNREACHABLE:
             case G_IO_ERROR_HOST_UNREACHABLE:
                 return L("没有网络连接，无法到达服务器。", "There is no network connection to the server.");
-            case G_IO_ERROR_TIMED_OUT:
-                return L("服务器长时间没有响应。", "The server took too long to answer.");
+            case G_IO_ERROR_TIMED_OUT: return L("服务器长时间没有响应。", "The server took too long to answer.");
             case G_IO_ERROR_CONNECTION_CLOSED:
                 return L("服务器在回复之前断开了连接。", "The server closed the connection before it answered.");
-            default:
-                break;
+            default: break;
         }
     }
     if (error->domain == G_RESOLVER_ERROR) return nameUnknown;
@@ -63,12 +64,9 @@ std::string ReasonForLoadError(UiLanguage language, const GError* error) {
         return L("无法与这个网站建立安全连接。", "A secure connection to the site could not be made.");
     if (error->domain == WEBKIT_NETWORK_ERROR) {
         switch (error->code) {
-            case WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL:
-                return notHere;
-            case WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST:
-                return L("文件不存在。", "The file does not exist.");
-            default:
-                break;
+            case WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL: return notHere;
+            case WEBKIT_NETWORK_ERROR_FILE_DOES_NOT_EXIST: return L("文件不存在。", "The file does not exist.");
+            default: break;
         }
     }
     if (error->domain == WEBKIT_POLICY_ERROR && error->code == WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI) return notHere;
@@ -78,7 +76,8 @@ std::string ReasonForLoadError(UiLanguage language, const GError* error) {
 }
 
 std::string ReasonForUnfetchedAddress(UiLanguage language, const GError* error) {
-    return std::string(Say(language, "无法从内容服务器取得这个按钮要打开的地址。", "The address for this button could not be had from the content server. ")) +
+    return std::string(Say(language, "无法从内容服务器取得这个按钮要打开的地址。",
+                           "The address for this button could not be had from the content server. ")) +
            ReasonForLoadError(language, error);
 }
 
@@ -98,7 +97,8 @@ std::string ReasonForCertificate(UiLanguage language, GTlsCertificateFlags flags
         const char* english;
     };
     static constexpr Problem kProblems[] = {
-        {G_TLS_CERTIFICATE_UNKNOWN_CA, "它的证书不是由可信的机构签发的", "its certificate was not issued by a trusted authority"},
+        {G_TLS_CERTIFICATE_UNKNOWN_CA, "它的证书不是由可信的机构签发的",
+         "its certificate was not issued by a trusted authority"},
         {G_TLS_CERTIFICATE_BAD_IDENTITY, "证书上的名字与这个网站不符", "the certificate is for a different site"},
         {G_TLS_CERTIFICATE_NOT_ACTIVATED, "证书尚未生效", "the certificate is not valid yet"},
         {G_TLS_CERTIFICATE_EXPIRED, "证书已经过期", "the certificate has expired"},
@@ -110,7 +110,8 @@ std::string ReasonForCertificate(UiLanguage language, GTlsCertificateFlags flags
         if (flags & p.flag) found.emplace_back(Say(language, p.chinese, p.english));
     if (found.empty() || (flags & G_TLS_CERTIFICATE_GENERIC_ERROR))
         found.emplace_back(Say(language, "证书无效", "the certificate is not valid"));
-    std::string reason = Say(language, "这个网站的安全连接不可信：", "The site's secure connection cannot be trusted: ");
+    std::string reason =
+        Say(language, "这个网站的安全连接不可信：", "The site's secure connection cannot be trusted: ");
     for (std::size_t i = 0; i < found.size(); ++i) {
         if (i) reason += Say(language, "；", "; ");
         reason += found[i];
@@ -127,8 +128,10 @@ std::string ReasonForCutOffSecureLoad(UiLanguage language) {
 
 std::string ReasonForEndedPage(UiLanguage language, WebKitWebProcessTerminationReason reason) {
     if (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT)
-        return Say(language, "此页用了太多内存，一再被结束。", "The page used too much memory and was ended again and again.");
-    return Say(language, "显示此页的进程一再意外结束。", "The process showing the page ended unexpectedly, again and again.");
+        return Say(language, "此页用了太多内存，一再被结束。",
+                   "The page used too much memory and was ended again and again.");
+    return Say(language, "显示此页的进程一再意外结束。",
+               "The process showing the page ended unexpectedly, again and again.");
 }
 
 // The address as the page shows it: a written address may be a megabyte long,
@@ -136,7 +139,8 @@ std::string ReasonForEndedPage(UiLanguage language, WebKitWebProcessTerminationR
 // still goes to the whole address.
 std::string ShownAddress(std::string_view address) {
     if (address.size() <= kMostShownAddressBytes) return std::string(address);
-    return std::string(address.substr(0, WholeCharactersWithin(address, kMostShownAddressBytes))) + "\xE2\x80\xA6";  // …
+    return std::string(address.substr(0, WholeCharactersWithin(address, kMostShownAddressBytes))) +
+           "\xE2\x80\xA6";  // …
 }
 
 std::string ErrorPageHtml(UiLanguage language, std::string_view address, std::string_view reason, bool retry) {

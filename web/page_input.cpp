@@ -23,7 +23,7 @@ struct ViewInput {
     double base = 1.0;
     int step = kNoZoom;
     std::string hoveredLink;
-    guint takenButtons = 0;  // a bit per button whose press was taken: its release is taken too
+    guint takenButtons = 0;                // a bit per button whose press was taken: its release is taken too
     ViewNavigation* navigation = nullptr;  // the view's, which lives as long as it
 };
 
@@ -61,10 +61,8 @@ gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* key, gpointer data) {
     const guint mods = key->state & kModifiers;
     const bool ctrl = mods & GDK_CONTROL_MASK, shift = mods & GDK_SHIFT_MASK;
     switch (key->keyval) {
-        case GDK_KEY_Back:
-            return GoBack(view, *InputOf(data)), TRUE;
-        case GDK_KEY_Forward:
-            return GoForward(view, *InputOf(data)), TRUE;
+        case GDK_KEY_Back: return GoBack(view, *InputOf(data)), TRUE;
+        case GDK_KEY_Forward: return GoForward(view, *InputOf(data)), TRUE;
         case GDK_KEY_Left:
         case GDK_KEY_KP_Left:
             if (mods != GDK_MOD1_MASK) return FALSE;
@@ -77,32 +75,26 @@ gboolean OnKeyPress(GtkWidget* widget, GdkEventKey* key, gpointer data) {
             if (mods & GDK_MOD1_MASK) return FALSE;
             return Reload(view, *InputOf(data), shift || ctrl), TRUE;
         case GDK_KEY_Reload:
-        case GDK_KEY_Refresh:
-            return Reload(view, *InputOf(data), shift), TRUE;
+        case GDK_KEY_Refresh: return Reload(view, *InputOf(data), shift), TRUE;
         case GDK_KEY_r:
         case GDK_KEY_R:
             if (!ctrl || (mods & GDK_MOD1_MASK)) return FALSE;
             return Reload(view, *InputOf(data), shift), TRUE;
-        default:
-            break;
+        default: break;
     }
     // The zoom keys, whichever of them needs Shift on the keyboard's layout.
     if (!ctrl || (mods & GDK_MOD1_MASK)) return FALSE;
     switch (key->keyval) {
         case GDK_KEY_plus:
         case GDK_KEY_equal:
-        case GDK_KEY_KP_Add:
-            return Zoom(view, *InputOf(data), +1), TRUE;
+        case GDK_KEY_KP_Add: return Zoom(view, *InputOf(data), +1), TRUE;
         case GDK_KEY_minus:
         case GDK_KEY_underscore:
-        case GDK_KEY_KP_Subtract:
-            return Zoom(view, *InputOf(data), -1), TRUE;
+        case GDK_KEY_KP_Subtract: return Zoom(view, *InputOf(data), -1), TRUE;
         case GDK_KEY_0:
         case GDK_KEY_KP_0:
-        case GDK_KEY_KP_Insert:
-            return Zoom(view, *InputOf(data), 0), TRUE;
-        default:
-            return FALSE;
+        case GDK_KEY_KP_Insert: return Zoom(view, *InputOf(data), 0), TRUE;
+        default: return FALSE;
     }
 }
 

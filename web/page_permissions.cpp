@@ -51,7 +51,8 @@ gboolean OnPermissionQuery(WebKitWebView*, WebKitPermissionStateQuery* query, gp
     if (g_str_equal(name, "notifications")) {
         WebKitSecurityOrigin* origin = webkit_permission_state_query_get_security_origin(query);
         const bool own = origin && OwnSite(LowerCase(webkit_security_origin_get_host(origin)));
-        webkit_permission_state_query_finish(query, own ? WEBKIT_PERMISSION_STATE_GRANTED : WEBKIT_PERMISSION_STATE_DENIED);
+        webkit_permission_state_query_finish(query,
+                                             own ? WEBKIT_PERMISSION_STATE_GRANTED : WEBKIT_PERMISSION_STATE_DENIED);
         return TRUE;
     }
     for (const char* refused : {"camera", "microphone", "geolocation", "display-capture"}) {

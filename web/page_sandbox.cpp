@@ -38,8 +38,7 @@ bool PageSandboxPossible() {
         _exit(fd >= 0 && write(fd, map, static_cast<size_t>(length)) == length ? 0 : 1);
     }
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 

@@ -27,8 +27,9 @@ struct NewWindows {
 // Connects `handler` to `signal` of `view` with its own copy of `windows`,
 // freed with the connection.
 void ConnectWith(WebKitWebView* view, const char* signal, GCallback handler, const NewWindows& windows) {
-    g_signal_connect_data(view, signal, handler, new NewWindows(windows),
-                          [](gpointer data, GClosure*) { delete static_cast<NewWindows*>(data); }, GConnectFlags{});
+    g_signal_connect_data(
+        view, signal, handler, new NewWindows(windows),
+        [](gpointer data, GClosure*) { delete static_cast<NewWindows*>(data); }, GConnectFlags{});
 }
 
 std::vector<GtkWidget*>& PageWindows() {
@@ -75,7 +76,8 @@ bool IsWaiting(GtkWidget* view) {
 
 void ShowPageWindow(WebKitWebView* view, const NewWindows* windows) {
     auto* openerRef = static_cast<GWeakRef*>(g_object_get_data(G_OBJECT(view), kOpenerKey));
-    auto opener = GObjectRef<GtkWidget>::Adopt(openerRef ? static_cast<GtkWidget*>(g_weak_ref_get(openerRef)) : nullptr);
+    auto opener =
+        GObjectRef<GtkWidget>::Adopt(openerRef ? static_cast<GtkWidget*>(g_weak_ref_get(openerRef)) : nullptr);
     GdkRectangle asked{};
     webkit_window_properties_get_geometry(webkit_web_view_get_window_properties(view), &asked);
     const GdkRectangle area = WorkAreaOf(opener.get(), windows->atLeast);
@@ -164,15 +166,11 @@ GtkWidget* OnCreate(WebKitWebView* opener, WebKitNavigationAction* action, gpoin
 // one window, shown once.
 const char* AddressFor(WebKitContextMenuAction action, WebKitHitTestResult* hit) {
     switch (action) {
-        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW:
-            return webkit_hit_test_result_get_link_uri(hit);
-        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW:
-            return webkit_hit_test_result_get_image_uri(hit);
+        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_LINK_IN_NEW_WINDOW: return webkit_hit_test_result_get_link_uri(hit);
+        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_IMAGE_IN_NEW_WINDOW: return webkit_hit_test_result_get_image_uri(hit);
         case WEBKIT_CONTEXT_MENU_ACTION_OPEN_VIDEO_IN_NEW_WINDOW:
-        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW:
-            return webkit_hit_test_result_get_media_uri(hit);
-        default:
-            return nullptr;  // the frame's item too: the hit test has no frame address
+        case WEBKIT_CONTEXT_MENU_ACTION_OPEN_AUDIO_IN_NEW_WINDOW: return webkit_hit_test_result_get_media_uri(hit);
+        default: return nullptr;  // the frame's item too: the hit test has no frame address
     }
 }
 
@@ -191,7 +189,8 @@ gboolean OnContextMenu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent*, 
         const char* label = engines ? gtk_action_get_label(engines) : nullptr;
         G_GNUC_END_IGNORE_DEPRECATIONS
         if (!label) continue;
-        auto action = GObjectRef<GSimpleAction>::Adopt(g_simple_action_new("open-in-new-window", G_VARIANT_TYPE_STRING));
+        auto action =
+            GObjectRef<GSimpleAction>::Adopt(g_simple_action_new("open-in-new-window", G_VARIANT_TYPE_STRING));
         g_signal_connect_object(action.get(), "activate", G_CALLBACK(OnOpenFromMenu), view, GConnectFlags{});
         WebKitContextMenuItem* ours =
             webkit_context_menu_item_new_from_gaction(G_ACTION(action.get()), label, g_variant_new_string(uri));

@@ -85,21 +85,21 @@ ViewNavigation& ViewNavigation::Attach(WebKitWebView* view) {
                          return gboolean(static_cast<ViewNavigation*>(data)->LoadFailed(event, uri ? uri : "", error));
                      }),
                      self);
-    g_signal_connect(view, "load-failed-with-tls-errors",
-                     G_CALLBACK(+[](WebKitWebView*, gchar* uri, GTlsCertificate*, GTlsCertificateFlags flags,
-                                    gpointer data) {
-                         auto* self = static_cast<ViewNavigation*>(data);
-                         self->loadFailed_ = true;
-                         self->ShowErrorPage(uri ? uri : "", ReasonForCertificate(DesktopLanguage(), flags));
-                         return gboolean(TRUE);
-                     }),
-                     self);
-    g_signal_connect(view, "decide-policy",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                    gpointer data) {
-                         return gboolean(static_cast<ViewNavigation*>(data)->DecidePolicy(decision, type));
-                     }),
-                     self);
+    g_signal_connect(
+        view, "load-failed-with-tls-errors",
+        G_CALLBACK(+[](WebKitWebView*, gchar* uri, GTlsCertificate*, GTlsCertificateFlags flags, gpointer data) {
+            auto* self = static_cast<ViewNavigation*>(data);
+            self->loadFailed_ = true;
+            self->ShowErrorPage(uri ? uri : "", ReasonForCertificate(DesktopLanguage(), flags));
+            return gboolean(TRUE);
+        }),
+        self);
+    g_signal_connect(
+        view, "decide-policy",
+        G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
+            return gboolean(static_cast<ViewNavigation*>(data)->DecidePolicy(decision, type));
+        }),
+        self);
     g_signal_connect(view, "web-process-terminated",
                      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
                          static_cast<ViewNavigation*>(data)->ProcessEnded(reason);
@@ -154,7 +154,8 @@ void ViewNavigation::ShowRefusedAddress(const std::string& address) {
 }
 
 void ViewNavigation::LoadOwnPage(std::string html, const std::string& address) {
-    g_debug("the launcher's own page for %s%s", ShownAddress(address).c_str(), ownPage_.empty() ? "" : ", after the one on its way");
+    g_debug("the launcher's own page for %s%s", ShownAddress(address).c_str(),
+            ownPage_.empty() ? "" : ", after the one on its way");
     // The engine drops a page loaded so while its error page for a failed
     // load is still loading, on purpose (WebPageProxy::loadAlternateHTML in
     // its source): the newer one waits for that to end.
@@ -267,8 +268,7 @@ void ViewNavigation::LoadChanged(WebKitLoadEvent event) {
             OwnPageLoadEnded();
             if (!loadFailed_ && !loadIsOwnPage_ && loaded_) loaded_(uri);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -287,13 +287,11 @@ bool ViewNavigation::LoadFailed(WebKitLoadEvent event, const std::string& addres
     // a click could not have), which the engine does not count as the newer.
     if (const char* own = OwnPageOnItsWay(); own && address != own) return true;
     switch (cutOff_.OnFailure(view_, event, address, error)) {
-        case CutOffSecureStart::Outcome::AskedAgain:
-            return true;
+        case CutOffSecureStart::Outcome::AskedAgain: return true;
         case CutOffSecureStart::Outcome::SecureRefused:
             ShowErrorPage(address, ReasonForCutOffSecureLoad(DesktopLanguage()));
             return true;
-        case CutOffSecureStart::Outcome::NotCutOff:
-            break;
+        case CutOffSecureStart::Outcome::NotCutOff: break;
     }
     ShowErrorPage(address, ReasonForLoadError(DesktopLanguage(), error));
     return true;

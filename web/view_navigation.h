@@ -88,25 +88,25 @@ private:
     WebKitWebView* view_;  // owns this
 
     // What the user asked for.
-    std::string address_;            // the address written last
-    bool askedNotStarted_ = false;   // a page asked for that the engine has not started yet
-    bool waitingForUser_ = false;    // the error page for an ended process is asked for
-    std::string watched_;            // the navigation whose page is asked whether it answers
+    std::string address_;           // the address written last
+    bool askedNotStarted_ = false;  // a page asked for that the engine has not started yet
+    bool waitingForUser_ = false;   // the error page for an ended process is asked for
+    std::string watched_;           // the navigation whose page is asked whether it answers
     std::function<void(const std::string&)> loaded_;
 
     // What the engine does.
-    std::string started_;          // the address of the load started last, the launcher's own pages aside
-    std::string committed_;        // the address of the page shown last
-    unsigned commits_ = 0;         // pages shown so far
-    bool loadFailed_ = false;      // the load under way failed
-    bool loadIsOwnPage_ = false;   // the load under way is the launcher's own page
+    std::string started_;         // the address of the load started last, the launcher's own pages aside
+    std::string committed_;       // the address of the page shown last
+    unsigned commits_ = 0;        // pages shown so far
+    bool loadFailed_ = false;     // the load under way failed
+    bool loadIsOwnPage_ = false;  // the load under way is the launcher's own page
     CrashAllowance crashes_;
     CutOffSecureStart cutOff_;
 
     // The launcher's own page from the call to its load's end, and one asked
     // for meanwhile, which waits for that end.
     std::string ownPage_;
-    bool ownPageStarted_ = false;  // its load has started: the next end is its own
+    bool ownPageStarted_ = false;                                     // its load has started: the next end is its own
     std::optional<std::pair<std::string, std::string>> nextOwnPage_;  // html, address
 
     // While the page for an unfetched address shows: its file, and what its retry runs.

@@ -4,9 +4,9 @@
 namespace vantelo {
 
 struct HtmlViewerSettings {
-    int fontSize = 2;        // 0 smallest .. 4 largest
-    bool offline = false;    // true: pages only from the engine's cache (no such mode here: not applied)
-    bool silent = false;     // true: the engine shows none of its own dialogs
+    int fontSize = 2;      // 0 smallest .. 4 largest
+    bool offline = false;  // true: pages only from the engine's cache (no such mode here: not applied)
+    bool silent = false;   // true: the engine shows none of its own dialogs
     const char* address = "";
 };
 

@@ -33,10 +33,9 @@ gboolean CloseQuestion::OnClosing(GtkWidget* window, GdkEvent*, gpointer data) {
                            Say(language, "继续下载", "_Keep Downloading"), GTK_RESPONSE_CANCEL, nullptr);
     gtk_dialog_set_default_response(GTK_DIALOG(question), GTK_RESPONSE_CANCEL);
     self.question_ = question;
-    g_signal_connect(question, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
-                         static_cast<CloseQuestion*>(data)->question_ = nullptr;
-                     }),
-                     &self);
+    g_signal_connect(
+        question, "destroy",
+        G_CALLBACK(+[](GtkWidget*, gpointer data) { static_cast<CloseQuestion*>(data)->question_ = nullptr; }), &self);
     g_signal_connect(question, "response", G_CALLBACK(OnAnswered), &self);
     gtk_widget_show(question);
     return TRUE;

@@ -36,12 +36,11 @@ void ApplyControlFont(double scale) {
     // A button keeps its border and 2 pixels each side, so that six Chinese
     // characters stand on one line of an 80-pixel button; a label has none.
     const std::string size = Pixels(kControlFontPixels * scale);
-    const std::string css =
-        std::string("button.") + kButtonStyleClass + ", button." + kButtonStyleClass + " label, label." +
-        kLabelStyleClass + " { font-size: " + size + "; }\n" +
-        "button." + kButtonStyleClass + " { padding: 0 " + Pixels(2 * scale) + "; }\n" +
-        "button." + kButtonStyleClass + " label { padding: 0; }\n" +
-        "label." + kLabelStyleClass + " { padding: 0; background-color: @theme_bg_color; }\n";
+    const std::string css = std::string("button.") + kButtonStyleClass + ", button." + kButtonStyleClass +
+                            " label, label." + kLabelStyleClass + " { font-size: " + size + "; }\n" + "button." +
+                            kButtonStyleClass + " { padding: 0 " + Pixels(2 * scale) + "; }\n" + "button." +
+                            kButtonStyleClass + " label { padding: 0; }\n" + "label." + kLabelStyleClass +
+                            " { padding: 0; background-color: @theme_bg_color; }\n";
     gtk_css_provider_load_from_data(provider.get(), css.c_str(), -1, nullptr);
 }
 

@@ -15,9 +15,9 @@ class BrowserView;
 
 struct Control {
     const ControlRecord* record = nullptr;
-    int id = 0;                  // child-window identifier: 100, 110, ...
-    GtkWidget* widget = nullptr; // owned by the client area once placed
-    std::string caption;         // Button: the caption as shown, UTF-8
+    int id = 0;                      // child-window identifier: 100, 110, ...
+    GtkWidget* widget = nullptr;     // owned by the client area once placed
+    std::string caption;             // Button: the caption as shown, UTF-8
     BrowserView* browser = nullptr;  // HtmlViewer: its engine view, owned by the widget
 };
 

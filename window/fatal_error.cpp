@@ -10,9 +10,7 @@ std::string FatalErrorText(const std::string& message) {
     return text;
 }
 
-std::string OutOfMemoryMessage(std::size_t bytes) {
-    return "分配 " + std::to_string(bytes) + " 字节内存失败!";
-}
+std::string OutOfMemoryMessage(std::size_t bytes) { return "分配 " + std::to_string(bytes) + " 字节内存失败!"; }
 
 GtkWidget* BuildFatalErrorDialog(const std::string& text) {
     GtkWidget* dialog = gtk_dialog_new();

@@ -12,12 +12,13 @@ void WaitForFetch(const std::function<bool()>& done, std::optional<std::chrono::
     guint timer = 0;
     if (wakeAt) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wakeAt - std::chrono::steady_clock::now());
-        timer = g_timeout_add_full(G_PRIORITY_HIGH, static_cast<guint>(std::max<long long>(0, left.count())),
-                                   [](gpointer timer) {
-                                       *static_cast<guint*>(timer) = 0;
-                                       return G_SOURCE_REMOVE;
-                                   },
-                                   &timer, nullptr);
+        timer = g_timeout_add_full(
+            G_PRIORITY_HIGH, static_cast<guint>(std::max<long long>(0, left.count())),
+            [](gpointer timer) {
+                *static_cast<guint*>(timer) = 0;
+                return G_SOURCE_REMOVE;
+            },
+            &timer, nullptr);
     }
     while (!done()) g_main_context_iteration(nullptr, TRUE);
     if (timer) g_source_remove(timer);

@@ -36,7 +36,5 @@ static void vantelo_fixed_size_label_class_init(VanteloFixedSizeLabelClass* klas
 static void vantelo_fixed_size_label_init(VanteloFixedSizeLabel*) {}
 
 namespace vantelo {
-GtkWidget* NewFixedSizeLabel() {
-    return GTK_WIDGET(g_object_new(vantelo_fixed_size_label_get_type(), nullptr));
-}
+GtkWidget* NewFixedSizeLabel() { return GTK_WIDGET(g_object_new(vantelo_fixed_size_label_get_type(), nullptr)); }
 }  // namespace vantelo

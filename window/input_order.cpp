@@ -27,10 +27,8 @@ bool IsPointer(const GdkEvent& event) {
         case GDK_BUTTON_RELEASE:
         case GDK_ENTER_NOTIFY:
         case GDK_LEAVE_NOTIFY:
-        case GDK_SCROLL:
-            return true;
-        default:
-            return false;
+        case GDK_SCROLL: return true;
+        default: return false;
     }
 }
 
@@ -43,10 +41,8 @@ bool IsUsersInput(const GdkEvent& event) {
         case GDK_TOUCH_END:
         case GDK_TOUCH_CANCEL:
         case GDK_TOUCHPAD_SWIPE:
-        case GDK_TOUCHPAD_PINCH:
-            return true;
-        default:
-            return IsKey(event) || IsPointer(event);
+        case GDK_TOUCHPAD_PINCH: return true;
+        default: return IsKey(event) || IsPointer(event);
     }
 }
 
@@ -151,8 +147,8 @@ void InputOrder::KeepForAfterFetch(GdkEvent* event, std::uint64_t place) {
         const Kept& previous = *std::prev(at);
         const guint32 before = gdk_event_get_time(previous.event.get());
         if (before == GDK_CURRENT_TIME) break;
-        const bool madeBefore =
-            StampedBefore(stamp, before) || (stamp == before && place && previous.place && place < previous.place);
+        const bool madeBefore = StampedBefore(stamp, before) ||
+                                (stamp == before && place && previous.place && place < previous.place);
         if (!madeBefore) break;
         --at;
     }

@@ -204,7 +204,8 @@ bool HandleWindowKey(MainWindow& mainWindow, const GdkEventKey& key) {
         case GDK_KEY_ISO_Enter:
             // No default button. Unless the window says Enter moves the focus
             // as Tab does, a push button ignores the key; a page gets it.
-            if (window.enterMovesFocus && mods == 0 && !FocusInsidePage(mainWindow)) return MoveFocus(mainWindow, false);
+            if (window.enterMovesFocus && mods == 0 && !FocusInsidePage(mainWindow))
+                return MoveFocus(mainWindow, false);
             return FocusOnButton(mainWindow);
         case GDK_KEY_F1:
             // The window opens no help unless it says so; then the key is its
@@ -217,13 +218,10 @@ bool HandleWindowKey(MainWindow& mainWindow, const GdkEventKey& key) {
         case GDK_KEY_KP_Up:
         case GDK_KEY_KP_Down:
         case GDK_KEY_KP_Left:
-        case GDK_KEY_KP_Right:
-            return KeepFocusOnControls(mainWindow);
+        case GDK_KEY_KP_Right: return KeepFocusOnControls(mainWindow);
         case GDK_KEY_space:
-        case GDK_KEY_KP_Space:
-            return mods == 0 && PushBySpace(mainWindow);
-        default:
-            break;
+        case GDK_KEY_KP_Space: return mods == 0 && PushBySpace(mainWindow);
+        default: break;
     }
     if (mods == GDK_MOD1_MASK) return ClickByAccessKey(mainWindow, key.keyval);
     return false;

@@ -1,17 +1,21 @@
 #include "window/main_window.h"
 
+#include "web/browser_view.h"
 #include "window/client_area.h"
 #include "window/control_font.h"
 #include "window/program_icon.h"
 #include "window/tab_order.h"
-#include "web/browser_view.h"
 
 namespace vantelo {
 
 MainWindow::MainWindow(const WindowDescription& description, GtkWidget* window, GtkWidget* clientArea,
                        std::function<void()> gone)
-    : description_(description), window_(window), clientArea_(clientArea),
-      placement_(window, clientArea, description.window), closeQuestion_(window), gone_(std::move(gone)) {}
+    : description_(description),
+      window_(window),
+      clientArea_(clientArea),
+      placement_(window, clientArea, description.window),
+      closeQuestion_(window),
+      gone_(std::move(gone)) {}
 
 std::unique_ptr<MainWindow> MainWindow::Build(const WindowDescription& description, std::function<void()> gone) {
     const WindowRecord& r = description.window;

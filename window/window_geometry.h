@@ -33,21 +33,21 @@ Rect ScaledRect(const Rect& r, double scale);
 Size ControlsExtent(std::span<const ControlRecord> controls);
 
 struct GeometryRequest {
-    Rect monitor;            // the primary monitor, device pixels
-    FrameExtents frame;      // device pixels; all 0 without a frame
-    Size outer;              // the described outer size (752 × 486)
-    Size needed;             // ControlsExtent of the description (736 × 451)
-    double scale = 1.0;      // DescriptionScale
-    int deviceScale = 1;     // device pixels per toolkit pixel (GDK_SCALE)
-    bool centred = true;     // on the monitor; else at the stored origin
-    int left = 0, top = 0;   // the stored origin, description pixels
+    Rect monitor;           // the primary monitor, device pixels
+    FrameExtents frame;     // device pixels; all 0 without a frame
+    Size outer;             // the described outer size (752 × 486)
+    Size needed;            // ControlsExtent of the description (736 × 451)
+    double scale = 1.0;     // DescriptionScale
+    int deviceScale = 1;    // device pixels per toolkit pixel (GDK_SCALE)
+    bool centred = true;    // on the monitor; else at the stored origin
+    int left = 0, top = 0;  // the stored origin, description pixels
 };
 
 struct WindowGeometry {
-    Rect outer;          // frame included, device pixels on the screen
-    Rect client;         // device pixels on the screen
-    Size clientSize;     // the client area in toolkit pixels
-    int x = 0, y = 0;    // the frame's top-left corner in toolkit pixels
+    Rect outer;        // frame included, device pixels on the screen
+    Rect client;       // device pixels on the screen
+    Size clientSize;   // the client area in toolkit pixels
+    int x = 0, y = 0;  // the frame's top-left corner in toolkit pixels
     friend bool operator==(const WindowGeometry&, const WindowGeometry&) = default;
 };
 

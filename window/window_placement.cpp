@@ -107,7 +107,8 @@ void WindowPlacement::SetSizeFixed(bool fixed) {
 // mind; a window manager that restores another size is answered here.
 void WindowPlacement::HoldSize() {
     GdkWindow* gdk = gtk_widget_get_window(window_);
-    if (gdk_window_get_width(gdk) != placed_.clientSize.width || gdk_window_get_height(gdk) != placed_.clientSize.height)
+    if (gdk_window_get_width(gdk) != placed_.clientSize.width ||
+        gdk_window_get_height(gdk) != placed_.clientSize.height)
         gdk_window_resize(gdk, placed_.clientSize.width, placed_.clientSize.height);
 }
 

@@ -61,7 +61,7 @@ private:
     std::unique_ptr<WindowFrame> frame_;
     double scale_ = 1.0;
     Size needed_;
-    WindowGeometry placed_;   // as last applied
+    WindowGeometry placed_;  // as last applied
     bool shown_ = false;
     gint64 shownAt_ = 0;
     int normalX_ = 0, normalY_ = 0;  // where the frame's corner last stood in the normal state

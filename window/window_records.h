@@ -24,13 +24,13 @@ struct ControlRecord {
     bool disabled = false;
     bool tabStop = false;
     int tabOrder = 0;
-    const char* text = "";   // Button and Label: the stored text
+    const char* text = "";  // Button and Label: the stored text
     Handler onClick = nullptr;
     HAlign hAlign = HAlign::Centre;
     VAlign vAlign = VAlign::Centre;
-    bool wordWrap = false;   // Label only
+    bool wordWrap = false;          // Label only
     unsigned textColor = 0x000000;  // Label only: red in the low byte, then green, then blue
-    HtmlViewerSettings viewer{};   // HtmlViewer only
+    HtmlViewerSettings viewer{};    // HtmlViewer only
 };
 
 struct WindowRecord {
@@ -39,7 +39,7 @@ struct WindowRecord {
     bool disabled;
     const char* title;
     bool controlBox, maxButton, minButton;
-    bool centred;                   // on the primary monitor; else at left, top
+    bool centred;  // on the primary monitor; else at left, top
     bool movable;
     bool enterMovesFocus, escCloses, f1OpensHelp;
     bool showInTaskbar, topMost;

@@ -69,7 +69,7 @@ TEST_F(Buttons, ALinkButtonFetchesItsAddressFileOnEveryClickAndTheBoxGoesThere) 
 TEST_F(Buttons, SpaceAndTheAccessKeyClickToo) {
     PressKey(GDK_KEY_g, GDK_MOD1_MASK);  // 按钮3's caption is "&Go"
     EXPECT_TRUE(WaitForTitle(BoxView(), "page 3"));
-    PressKey(GDK_KEY_space);             // 按钮1 has the focus
+    PressKey(GDK_KEY_space);  // 按钮1 has the focus
     EXPECT_TRUE(WaitForTitle(BoxView(), "page 1"));
 }
 
@@ -79,18 +79,18 @@ TEST_F(Buttons, MoreResourcesHandsTheFetchedTextOnAndTheEditionButtonTheForum) {
     ClickWidget(Button("按钮7"));
     ClickWidget(Button("按钮7"));
     ASSERT_TRUE(browser.WaitFor(3));
-    EXPECT_EQ(browser.Received(), (std::vector<std::string>{"http://127.0.0.1/more.html\r\n",
-                                                             "http://forum.vantelo.example/",
-                                                             "http://forum.vantelo.example/"}));
+    EXPECT_EQ(browser.Received(),
+              (std::vector<std::string>{"http://127.0.0.1/more.html\r\n", "http://forum.vantelo.example/",
+                                        "http://forum.vantelo.example/"}));
     EXPECT_EQ(Count(server.Requests(), "GET /wangzhi.txt HTTP/1.0"), 1);
     EXPECT_EQ(BrowserBox().browser->address(), "http://127.0.0.1");  // the box stays
 }
 
 TEST_F(Buttons, OnlyWebAddressesReachTheDesktop) {
-    for (const std::string& text : {std::string("file:///etc/passwd"), std::string("javascript:alert(1)"),
-                                    std::string("/usr/bin/xterm"), std::string("xterm.desktop"),
-                                    std::string("/usr/share/applications/recording-browser.desktop"),
-                                    std::string(""), std::string("\xB5\xE7\xD3\xB0")}) {
+    for (const std::string& text :
+         {std::string("file:///etc/passwd"), std::string("javascript:alert(1)"), std::string("/usr/bin/xterm"),
+          std::string("xterm.desktop"), std::string("/usr/share/applications/recording-browser.desktop"),
+          std::string(""), std::string("\xB5\xE7\xD3\xB0")}) {
         server.Put("/wangzhi.txt", text);
         ClickWidget(Button("按钮6"));
     }
@@ -134,13 +134,15 @@ TEST(ButtonsBehindASlowFetch, ClicksQueueAndRunAfterwardsInOrderNoneLostOrMerged
                 if (!taken.WaitFor(4, 0, std::chrono::seconds(25))) heldToTheEnd = false;
             }
             const auto n = line.find("wangzhi");
-            const std::string body = n == std::string::npos ? "" : "http://127.0.0.1/p" + line.substr(n - 1, 1) + ".html";
+            const std::string body = n == std::string::npos ? ""
+                                                            : "http://127.0.0.1/p" + line.substr(n - 1, 1) + ".html";
             ScriptedServer::Send(fd, Reply("200 OK", "", line.find(".html") != std::string::npos ? Page(line) : body));
         },
         80);
     LoadWindow(MainWindowDescription());
     WaitUntilSettled(CurrentWindow()->window());
-    const GdkPoint first = CentreOf(Button("按钮1")), second = CentreOf(Button("按钮2")), third = CentreOf(Button("按钮3"));
+    const GdkPoint first = CentreOf(Button("按钮1")), second = CentreOf(Button("按钮2")),
+                   third = CentreOf(Button("按钮3"));
     // A person's hand, on a thread of its own while this one runs the loop:
     // the first click's handler is under way before the next clicks are made.
     bool fetching = false;
@@ -152,11 +154,13 @@ TEST(ButtonsBehindASlowFetch, ClicksQueueAndRunAfterwardsInOrderNoneLostOrMerged
         hand.Click(third);
         hand.Click(third);
     });
-    PumpUntil([&] {
-        int n = 0;
-        for (const auto& r : server.Requests()) n += r.find("wangzhi") != std::string::npos;
-        return n == 4;
-    }, std::chrono::seconds(40));
+    PumpUntil(
+        [&] {
+            int n = 0;
+            for (const auto& r : server.Requests()) n += r.find("wangzhi") != std::string::npos;
+            return n == 4;
+        },
+        std::chrono::seconds(40));
     PumpFor(std::chrono::milliseconds(300));
     user.join();
     ASSERT_TRUE(fetching) << "the first click asked for no address file";
@@ -189,9 +193,9 @@ TEST_P(PageThatSpins, ALinkButtonStillTakesTheBoxWhereTheUserAsked) {
     // Spinning by now: a script run in the page never comes back.
     PumpFor(std::chrono::milliseconds(300));
     bool answered = false;
-    webkit_web_view_evaluate_javascript(BoxView(), "1", -1, nullptr, nullptr, nullptr,
-                                        [](GObject*, GAsyncResult*, gpointer done) { *static_cast<bool*>(done) = true; },
-                                        &answered);
+    webkit_web_view_evaluate_javascript(
+        BoxView(), "1", -1, nullptr, nullptr, nullptr,
+        [](GObject*, GAsyncResult*, gpointer done) { *static_cast<bool*>(done) = true; }, &answered);
     PumpFor(std::chrono::milliseconds(500));
     ASSERT_FALSE(answered);
     ClickWidget(Button("按钮4"));
@@ -206,7 +210,9 @@ const SpinningPage kSpinning[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Scripts, PageThatSpins, ::testing::ValuesIn(kSpinning),
-                         [](const ::testing::TestParamInfo<SpinningPage>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SpinningPage>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace vantelo::test

@@ -1,14 +1,14 @@
 // The built program in the sessions Linux desktops run: a Wayland session with
 // Xwayland (weston), Wayland alone, and X11 with a dock that must find the
 // program's desktop entry from its window.
-#include <gdk-pixbuf/gdk-pixbuf.h>
-#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
-#include <libgen.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gdk/gdkkeysyms.h>
+#include <libgen.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,7 +51,8 @@ long Cardinal(Display* x, Window w, const char* property) {
     unsigned char* data = nullptr;
     long value = -1;
     if (XGetWindowProperty(x, w, XInternAtom(x, property, False), 0, 1, False, XA_CARDINAL, &type, &format, &n, &after,
-                           &data) == Success && data && n == 1)
+                           &data) == Success &&
+        data && n == 1)
         value = *reinterpret_cast<long*>(data);
     if (data) XFree(data);
     return value;
@@ -64,7 +65,8 @@ std::string Utf8Property(Display* x, Window w, const char* property) {
     unsigned char* data = nullptr;
     std::string value;
     if (XGetWindowProperty(x, w, XInternAtom(x, property, False), 0, 1024, False, AnyPropertyType, &type, &format, &n,
-                           &after, &data) == Success && data)
+                           &after, &data) == Success &&
+        data)
         value.assign(reinterpret_cast<char*>(data), n);
     if (data) XFree(data);
     return value;
@@ -82,8 +84,7 @@ Window ShownWindowOf(Display* x, Window under, pid_t pid) {
         if (XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable && !a.override_redirect &&
             Cardinal(x, children[i], "_NET_WM_PID") == pid && !Utf8Property(x, children[i], "WM_CLASS").empty())
             found = children[i];
-        else
-            found = ShownWindowOf(x, children[i], pid);
+        else found = ShownWindowOf(x, children[i], pid);
     }
     if (children) XFree(children);
     return found;
@@ -105,8 +106,9 @@ long Extent(Display* x, Window w, int index) {
     unsigned long n, after;
     unsigned char* data = nullptr;
     long value = -1;
-    if (XGetWindowProperty(x, w, XInternAtom(x, "_NET_FRAME_EXTENTS", False), 0, 4, False, XA_CARDINAL, &type,
-                           &format, &n, &after, &data) == Success && data && n == 4)
+    if (XGetWindowProperty(x, w, XInternAtom(x, "_NET_FRAME_EXTENTS", False), 0, 4, False, XA_CARDINAL, &type, &format,
+                           &n, &after, &data) == Success &&
+        data && n == 4)
         value = reinterpret_cast<long*>(data)[index];
     if (data) XFree(data);
     return value;
@@ -254,17 +256,22 @@ TEST_P(XwaylandSession, TheWindowIsAnXWindowCentredWhereAskedAndEscEndsItWithZer
         const auto centred = [&] {
             return std::abs(left + a.width / 2 - 1024 / 2) <= 40 && std::abs(top + a.height / 2 - 768 / 2) <= 40;
         };
-        PollUntil([&] {
-            XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &left, &top, &child);
-            return centred();
-        }, std::chrono::seconds(5));
-        EXPECT_TRUE(centred()) << "client area at " << left << ", " << top << "\n" << program.Errors() << [&] {
-            std::istringstream lines(compositor.Log());
-            std::string out;
-            for (std::string line; std::getline(lines, line);)
-                if (line.find("xwm") != std::string::npos && line.find("PROPERTY") == std::string::npos) out += line + "\n";
-            return out;
-        }();
+        PollUntil(
+            [&] {
+                XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &left, &top, &child);
+                return centred();
+            },
+            std::chrono::seconds(5));
+        EXPECT_TRUE(centred()) << "client area at " << left << ", " << top << "\n"
+                               << program.Errors() <<
+            [&] {
+                std::istringstream lines(compositor.Log());
+                std::string out;
+                for (std::string line; std::getline(lines, line);)
+                    if (line.find("xwm") != std::string::npos && line.find("PROPERTY") == std::string::npos)
+                        out += line + "\n";
+                return out;
+            }();
     }
 
     PressEscOn(x, left + a.width / 2, top + a.height / 2);
@@ -274,7 +281,9 @@ TEST_P(XwaylandSession, TheWindowIsAnXWindowCentredWhereAskedAndEscEndsItWithZer
 }
 
 INSTANTIATE_TEST_SUITE_P(Compositors, XwaylandSession, ::testing::ValuesIn(kXwaylandCases),
-                         [](const ::testing::TestParamInfo<XwaylandCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<XwaylandCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(DesktopSession, WithoutAnXDisplayItRunsOnWaylandFetchesItsCaptionsAndEscEndsItWithZero) {
     ContentServer server;
@@ -284,21 +293,22 @@ TEST(DesktopSession, WithoutAnXDisplayItRunsOnWaylandFetchesItsCaptionsAndEscEnd
     WaylandCompositor weston(CompositorKind::WestonNestedInX);
     // A Wayland session's programs have a session bus: the toolkit reads the
     // desktop's settings through it there.
-    LaunchedProgram program({{"DISPLAY", std::nullopt},
-                             {"WAYLAND_DISPLAY", weston.WaylandDisplay()},
-                             {"GDK_BACKEND", std::nullopt}},
-                            true);
+    LaunchedProgram program(
+        {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", weston.WaylandDisplay()}, {"GDK_BACKEND", std::nullopt}}, true);
     EXPECT_TRUE(CaptionsFetched(server));
     ASSERT_TRUE(weston.WaitForLog(std::string("set_app_id(\"") + kDesktopEntryId + "\")")) << program.Errors();
     const std::string client = ClientOf(weston);
-    EXPECT_TRUE(std::regex_search(weston.Log(), std::regex("client " + client + R"( rq xdg_toplevel@[0-9]+\.set_title\("Vantelo软件"\))")));
+    EXPECT_TRUE(std::regex_search(
+        weston.Log(), std::regex("client " + client + R"( rq xdg_toplevel@[0-9]+\.set_title\("Vantelo软件"\))")));
     // The window takes the keyboard once shown.
     ASSERT_TRUE(WaitForKeyboardFocus(weston, client)) << program.Errors();
 
     // Its surface holds the whole window: the geometry it gives the compositor
     // is at least the stored outer size.
     const std::string log = weston.Log();
-    const std::regex geometry("client " + client + R"( rq xdg_surface@[0-9]+\.set_window_geometry\((-?[0-9]+), (-?[0-9]+), ([0-9]+), ([0-9]+)\))");
+    const std::regex geometry(
+        "client " + client +
+        R"( rq xdg_surface@[0-9]+\.set_window_geometry\((-?[0-9]+), (-?[0-9]+), ([0-9]+), ([0-9]+)\))");
     int width = 0, height = 0;
     for (auto it = std::sregex_iterator(log.begin(), log.end(), geometry); it != std::sregex_iterator(); ++it) {
         width = std::stoi((*it)[3]);
@@ -333,9 +343,8 @@ TEST(DesktopSession, AGdkBackendTheUserSetStands) {
     StartDesktop({.windowManager = false});
     WaylandCompositor weston(CompositorKind::WestonNestedInX);
     // Both displays there, and the user's own choice of Wayland.
-    LaunchedProgram program({{"DISPLAY", DisplayName()},
-                             {"WAYLAND_DISPLAY", weston.WaylandDisplay()},
-                             {"GDK_BACKEND", "wayland"}});
+    LaunchedProgram program(
+        {{"DISPLAY", DisplayName()}, {"WAYLAND_DISPLAY", weston.WaylandDisplay()}, {"GDK_BACKEND", "wayland"}});
     ASSERT_TRUE(weston.WaitForLog(std::string("set_app_id(\"") + kDesktopEntryId + "\")")) << program.Errors();
     ASSERT_TRUE(WaitForKeyboardFocus(weston, ClientOf(weston))) << program.Errors();
     Display* x = Open(DisplayName());
@@ -353,8 +362,9 @@ TEST(DesktopSession, TheDefaultBrowserChoosesItsOwnDisplay) {
     // out its controls too. The window is shown and active a moment before
     // that on a busy machine (the toolkit lays it out once the window manager
     // has answered its size), and a click then reaches no button.
-    server.Put("/index.html", "<html><head><title>Home</title></head><body onload='"
-                              "requestAnimationFrame(()=>requestAnimationFrame(()=>fetch(\"/shown\")))'></body></html>");
+    server.Put("/index.html",
+               "<html><head><title>Home</title></head><body onload='"
+               "requestAnimationFrame(()=>requestAnimationFrame(()=>fetch(\"/shown\")))'></body></html>");
     server.Put("/shown", "");
     server.Start();
     // An X display and no choice of the user's: the launcher runs on X itself.
@@ -427,12 +437,14 @@ TEST_P(ProgramsItStarts, GetTheUsersEnvironment) {
 
     // The buses, started as the window opened.
     std::vector<pid_t> buses, accessibility, network;
-    PollUntil([&] {
-        buses = ProcessesMarked("dbus-daemon", mark);
-        accessibility = ProcessesMarked("at-spi-bus-laun", mark);
-        network = ProcessesMarked("WebKitNetworkPr", mark);
-        return !buses.empty() && !accessibility.empty() && !network.empty();
-    }, std::chrono::seconds(10));
+    PollUntil(
+        [&] {
+            buses = ProcessesMarked("dbus-daemon", mark);
+            accessibility = ProcessesMarked("at-spi-bus-laun", mark);
+            network = ProcessesMarked("WebKitNetworkPr", mark);
+            return !buses.empty() && !accessibility.empty() && !network.empty();
+        },
+        std::chrono::seconds(10));
     ASSERT_FALSE(buses.empty()) << "no session bus was started";
     ASSERT_FALSE(accessibility.empty()) << "no accessibility bus was started";
     // The engine's processes do run with the launcher's settings.
@@ -448,7 +460,8 @@ TEST_P(ProgramsItStarts, GetTheUsersEnvironment) {
 
     // The page's download saved, and its folder opened from the download window.
     ASSERT_TRUE(PumpUntil([&] { return server.Count("GET /shown ") > 0; }, std::chrono::seconds(20)))
-        << "the page never painted its link\n" << program.Errors();
+        << "the page never painted its link\n"
+        << program.Errors();
     int left = 0, top = 0;
     Window child;
     XTranslateCoordinates(x, w, DefaultRootWindow(x), 0, 0, &left, &top, &child);
@@ -482,15 +495,15 @@ TEST_P(StaleSessionBus, CountsAsNone) {
     ContentServer server;
     server.PutSampleContent();
     server.Start();
-    LaunchedProgram program({{"GDK_BACKEND", std::nullopt},
-                             {"DBUS_SESSION_BUS_ADDRESS", std::string("unix:path=") + GetParam()}});
+    LaunchedProgram program(
+        {{"GDK_BACKEND", std::nullopt}, {"DBUS_SESSION_BUS_ADDRESS", std::string("unix:path=") + GetParam()}});
     Display* x = Open(DisplayName());
     const Window w = WaitForShownWindow(x, program);
     ASSERT_NE(w, 0u) << program.Errors();
     ASSERT_TRUE(CaptionsFetched(server));
     // A page process runs, and stays.
-    EXPECT_TRUE(PollUntil([&] { return !DescendantsNamed(program.pid(), "WebKitWebProces").empty(); },
-                          std::chrono::seconds(5)))
+    EXPECT_TRUE(
+        PollUntil([&] { return !DescendantsNamed(program.pid(), "WebKitWebProces").empty(); }, std::chrono::seconds(5)))
         << program.Errors();
     EXPECT_TRUE(program.Running()) << program.Errors();
     int left = 0, top = 0;
@@ -558,7 +571,8 @@ TEST(DesktopSession, TheWindowsClassAndItsStartupNotificationNameTheDesktopEntry
     unsigned char* leader = nullptr;
     if (windowStartupId.empty() &&
         XGetWindowProperty(x, w, XInternAtom(x, "WM_CLIENT_LEADER", False), 0, 1, False, XA_WINDOW, &type, &format, &n,
-                           &after, &leader) == Success && leader && n == 1)
+                           &after, &leader) == Success &&
+        leader && n == 1)
         windowStartupId = Utf8Property(x, *reinterpret_cast<Window*>(leader), "_NET_STARTUP_ID");
     if (leader) XFree(leader);
     EXPECT_EQ(windowStartupId, startupId);

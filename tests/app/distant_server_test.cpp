@@ -6,20 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/main_window_description.h"
+#include "platform/desktop_language.h"
 #include "tests/support/content_server.h"
 #include "tests/support/controls.h"
 #include "tests/support/desktop.h"
 #include "tests/support/network_delay.h"
 #include "tests/support/page.h"
 #include "tests/support/scripted_server.h"
-#include "platform/desktop_language.h"
 #include "web/error_page.h"
 #include "window/controls.h"
 #include "window/main_window.h"
@@ -35,7 +35,8 @@ using Event = ScriptedServer::Event;
 std::string FirstLine(const std::string& request) { return request.substr(0, request.find("\r\n")); }
 
 std::string CaptionRequest(int n) {
-    return "GET /eyy/" + std::to_string(n) + ".txt HTTP/1.0\r\n"
+    return "GET /eyy/" + std::to_string(n) +
+           ".txt HTTP/1.0\r\n"
            "Host: 127.0.0.1\r\n"
            "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n"
            "Accept: */*\r\n"
@@ -72,7 +73,8 @@ TEST(DistantServer, TheFiveRequestsKeepTheirOrderAndBytesWhileTheConnectionsOpen
     };
     auto at = [&](Event::Kind kind, int connection) {
         return std::find_if(timeline.begin(), timeline.end(),
-                            [&](const Event& e) { return e.kind == kind && e.connection == connection; })->at;
+                            [&](const Event& e) { return e.kind == kind && e.connection == connection; })
+            ->at;
     };
     std::vector<Clock::time_point> sent;
     for (int n = 1; n <= 5; ++n) {
@@ -189,9 +191,9 @@ TEST_F(ContentServerComesBack, CaptionsKeptAwayComeInOrderWhenTheHomePageLoadsAg
     std::vector<std::string> asked;
     for (const std::string& line : server.Requests())
         if (line.find("/eyy/") != std::string::npos) asked.push_back(line);
-    EXPECT_EQ(asked, (std::vector<std::string>{"GET /eyy/1.txt HTTP/1.0", "GET /eyy/2.txt HTTP/1.0",
-                                               "GET /eyy/3.txt HTTP/1.0", "GET /eyy/4.txt HTTP/1.0",
-                                               "GET /eyy/5.txt HTTP/1.0"}));
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{"GET /eyy/1.txt HTTP/1.0", "GET /eyy/2.txt HTTP/1.0", "GET /eyy/3.txt HTTP/1.0",
+                                        "GET /eyy/4.txt HTTP/1.0", "GET /eyy/5.txt HTTP/1.0"}));
 }
 
 TEST_F(ContentServerComesBack, AClickWhoseAddressCouldNotBeHadSaysSoAndItsRetryClicksAgain) {
@@ -244,16 +246,16 @@ TEST_P(BoxAddresses, OnlyWebAddressesOpenAndNothingElseRuns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, BoxAddresses,
-    ::testing::Values(
-        AddressCase{"javascript", "javascript:new Image().src='http://127.0.0.1/ran-js'", false},
-        AddressCase{"JavaScript", "JavaScript:fetch('http://127.0.0.1/ran-js')", false},
-        AddressCase{"a tab inside javascript", "java\tscript:fetch('http://127.0.0.1/ran-tab')", false},
-        AddressCase{"file", "file:///etc/passwd", false},
-        AddressCase{"data", "data:text/html,<script>new Image().src='http://127.0.0.1/ran-data'</script>", false},
-        AddressCase{"about", "about:blank", false},
-        AddressCase{"blanks before http", "  http://127.0.0.1/p1.html", true},
-        AddressCase{"HTTP in capitals", "HTTP://127.0.0.1/p1.html", true},
-        AddressCase{"CR LF after it", "http://127.0.0.1/p1.html\r\n", true}),
+    ::testing::Values(AddressCase{"javascript", "javascript:new Image().src='http://127.0.0.1/ran-js'", false},
+                      AddressCase{"JavaScript", "JavaScript:fetch('http://127.0.0.1/ran-js')", false},
+                      AddressCase{"a tab inside javascript", "java\tscript:fetch('http://127.0.0.1/ran-tab')", false},
+                      AddressCase{"file", "file:///etc/passwd", false},
+                      AddressCase{"data", "data:text/html,<script>new Image().src='http://127.0.0.1/ran-data'</script>",
+                                  false},
+                      AddressCase{"about", "about:blank", false},
+                      AddressCase{"blanks before http", "  http://127.0.0.1/p1.html", true},
+                      AddressCase{"HTTP in capitals", "HTTP://127.0.0.1/p1.html", true},
+                      AddressCase{"CR LF after it", "http://127.0.0.1/p1.html\r\n", true}),
     [](const auto& info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');
@@ -272,12 +274,13 @@ TEST(PageDuringAFetch, GoesOnPaintingWhileTheWindowWaits) {
                 ScriptedServer::Send(fd, Reply("200 OK", "", "x"));
             } else {
                 ScriptedServer::Send(
-                    fd, Reply("200 OK", "Content-Type: text/html\r\n",
-                              HtmlPage("Home", "<div id=box style='width:50px;height:50px;background:red'></div><script>"
-                                               "var last=0,gap=0,frames=0;function f(t){var b=document.getElementById("
-                                               "'box');b.style.marginLeft=(frames%100)+'px';if(last&&location.hash=="
-                                               "'#before')gap=Math.max(gap,t-last);last=t;frames++;"
-                                               "requestAnimationFrame(f)}requestAnimationFrame(f)</script>")));
+                    fd,
+                    Reply("200 OK", "Content-Type: text/html\r\n",
+                          HtmlPage("Home", "<div id=box style='width:50px;height:50px;background:red'></div><script>"
+                                           "var last=0,gap=0,frames=0;function f(t){var b=document.getElementById("
+                                           "'box');b.style.marginLeft=(frames%100)+'px';if(last&&location.hash=="
+                                           "'#before')gap=Math.max(gap,t-last);last=t;frames++;"
+                                           "requestAnimationFrame(f)}requestAnimationFrame(f)</script>")));
             }
         },
         80);

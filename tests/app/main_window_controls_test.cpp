@@ -61,12 +61,11 @@ TEST_P(Roles, AreFoundByTheDescriptionsNamesAndAMissingOneIsNamed) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Descriptions, Roles,
-    ::testing::Values(RolesCase{"TheLaunchersOwn", nullptr, nullptr, {}, {}},
-                      RolesCase{"WithoutTheBox", "超文本浏览框1", nullptr, {"超文本浏览框1"}, {}},
-                      RolesCase{"ALinkButtonRenamed", nullptr, "按钮3", {"按钮3"}, {"按钮3"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Descriptions, Roles,
+                         ::testing::Values(RolesCase{"TheLaunchersOwn", nullptr, nullptr, {}, {}},
+                                           RolesCase{"WithoutTheBox", "超文本浏览框1", nullptr, {"超文本浏览框1"}, {}},
+                                           RolesCase{"ALinkButtonRenamed", nullptr, "按钮3", {"按钮3"}, {"按钮3"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace vantelo::test

@@ -87,8 +87,9 @@ long Cardinal(Window w, const char* property, int index = 0) {
     unsigned long n, after;
     unsigned char* data = nullptr;
     long value = -1;
-    if (XGetWindowProperty(X(), w, XInternAtom(X(), property, False), 0, 16, False, AnyPropertyType, &type, &format,
-                           &n, &after, &data) == Success && data && static_cast<int>(n) > index)
+    if (XGetWindowProperty(X(), w, XInternAtom(X(), property, False), 0, 16, False, AnyPropertyType, &type, &format, &n,
+                           &after, &data) == Success &&
+        data && static_cast<int>(n) > index)
         value = reinterpret_cast<long*>(data)[index];
     if (data) XFree(data);
     return value;
@@ -102,7 +103,8 @@ std::vector<Window> WindowsOf(pid_t pid) {
     unsigned long n, after;
     unsigned char* data = nullptr;
     if (XGetWindowProperty(X(), DefaultRootWindow(X()), XInternAtom(X(), "_NET_CLIENT_LIST", False), 0, 1024, False,
-                           XA_WINDOW, &type, &format, &n, &after, &data) == Success && data) {
+                           XA_WINDOW, &type, &format, &n, &after, &data) == Success &&
+        data) {
         auto* windows = reinterpret_cast<Window*>(data);
         for (unsigned long i = 0; i < n; ++i)
             if (Cardinal(windows[i], "_NET_WM_PID") == pid && Cardinal(windows[i], "_NET_FRAME_EXTENTS", 3) >= 0)
@@ -212,11 +214,10 @@ bool CookieStored(const std::string& name, const std::string& value) {
 
 TEST_F(TheProgram, ALoginCookieOutlivesARestart) {
     ContentServer server;
-    server.Put("/index.html",
-               "<html><head><title>Home</title></head><body><script>"
-               "fetch('/report?cookie=' + encodeURIComponent(document.cookie));"
-               "if (!document.cookie) document.cookie = 'login=yes; max-age=86400; path=/';"
-               "</script></body></html>");
+    server.Put("/index.html", "<html><head><title>Home</title></head><body><script>"
+                              "fetch('/report?cookie=' + encodeURIComponent(document.cookie));"
+                              "if (!document.cookie) document.cookie = 'login=yes; max-age=86400; path=/';"
+                              "</script></body></html>");
     server.Put("/report", "");
     server.Start();
     Program first = Start();
@@ -246,7 +247,8 @@ Program StartWhereNamespacesAreRefused(const std::string& limit) {
     p.pid = fork();
     if (p.pid == 0) {
         char go = 0;
-        if (unshare(CLONE_NEWUSER) != 0 || write(toParent[1], "u", 1) != 1 || read(toChild[0], &go, 1) != 1 || go != 'm')
+        if (unshare(CLONE_NEWUSER) != 0 || write(toParent[1], "u", 1) != 1 || read(toChild[0], &go, 1) != 1 ||
+            go != 'm')
             _exit(120);
         // Mapped now (every id onto itself): root of this namespace, which then
         // allows no user namespace inside it.
@@ -311,7 +313,9 @@ const RefusedNamespaces kRefused[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, WhereTheKernelRefuses, ::testing::ValuesIn(kRefused),
-                         [](const ::testing::TestParamInfo<RefusedNamespaces>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<RefusedNamespaces>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace vantelo::test

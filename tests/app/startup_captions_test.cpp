@@ -28,7 +28,8 @@ std::vector<std::string> CaptionsWhenMapped;
 gboolean RecordCaptionsOnMap(GSignalInvocationHint*, guint, const GValue* params, gpointer) {
     MainWindow* live = CurrentWindow();
     if (!live || GTK_WIDGET(g_value_get_object(&params[0])) != live->window()) return TRUE;
-    for (const char* n : {"按钮1", "按钮2", "按钮3", "按钮4", "按钮5", "按钮6", "按钮7"}) CaptionsWhenMapped.push_back(Shown(n));
+    for (const char* n : {"按钮1", "按钮2", "按钮3", "按钮4", "按钮5", "按钮6", "按钮7"})
+        CaptionsWhenMapped.push_back(Shown(n));
     return FALSE;  // the first map only
 }
 
@@ -47,11 +48,12 @@ std::vector<std::string> CaptionRequests(const std::vector<std::string>& log) {
 
 TEST(StartupCaptions, AreTheFilesTextsExactlyAndShownFromTheFirstPaint) {
     ContentServer server;
-    server.Put("/eyy/1.txt", "\xB5\xE7\xD3\xB0");                         // 电影 in GBK
-    server.Put("/eyy/2.txt", std::string("ab\0cd", 5));                   // cut at the zero byte
+    server.Put("/eyy/1.txt", "\xB5\xE7\xD3\xB0");                          // 电影 in GBK
+    server.Put("/eyy/2.txt", std::string("ab\0cd", 5));                    // cut at the zero byte
     server.Put("/eyy/3.txt", "\xD7\xDB\xD2\xD5\r\n\xB6\xAF\xC2\xFE\r\n");  // 综艺 CR LF 动漫 CR LF
-    server.Put("/eyy/4.txt", "  &Video  ");                               // blanks kept, V the access key
-    server.Put("/eyy/5.txt", "ok\xFF" "fine");                            // not GBK in the middle
+    server.Put("/eyy/4.txt", "  &Video  ");                                // blanks kept, V the access key
+    server.Put("/eyy/5.txt", "ok\xFF"
+                             "fine");  // not GBK in the middle
     server.Put("/index.html", "<html><body>home</body></html>");
     server.Start();
     StartDesktopAndShell();
@@ -62,11 +64,14 @@ TEST(StartupCaptions, AreTheFilesTextsExactlyAndShownFromTheFirstPaint) {
     EXPECT_EQ(LinkButton(3).caption, "综艺\r\n动漫\r\n");
     EXPECT_EQ(LinkButton(4).caption, "  &Video  ");
     EXPECT_EQ(Shown("按钮4"), "  Video  ");
-    EXPECT_EQ(LinkButton(5).caption, "ok\xEF\xBF\xBD" "fine");
+    EXPECT_EQ(LinkButton(5).caption, "ok\xEF\xBF\xBD"
+                                     "fine");
     EXPECT_EQ(Shown("按钮6"), "查看更多资源");
     EXPECT_EQ(Shown("按钮7"), "Pemrik专版");
     EXPECT_EQ(CaptionsWhenMapped, (std::vector<std::string>{"电影", "ab", "综艺\r\n动漫\r\n", "  Video  ",
-                                                           "ok\xEF\xBF\xBD" "fine", "查看更多资源", "Pemrik专版"}));
+                                                            "ok\xEF\xBF\xBD"
+                                                            "fine",
+                                                            "查看更多资源", "Pemrik专版"}));
     EXPECT_EQ(CaptionRequests(server.Requests()),
               (std::vector<std::string>{"GET /eyy/1.txt HTTP/1.0", "GET /eyy/2.txt HTTP/1.0", "GET /eyy/3.txt HTTP/1.0",
                                         "GET /eyy/4.txt HTTP/1.0", "GET /eyy/5.txt HTTP/1.0"}));
@@ -83,7 +88,7 @@ TEST(StartupCaptions, WithTheServerUnreachableTheWindowComesUpWithFiveEmptyCapti
 
 TEST(StartupCaptions, ANotFoundPageIsTheCaptionAndAnEmptyOneLeavesItBlank) {
     ContentServer server(80, "location = /eyy/3.txt { return 404; }\n"
-                              "location = /eyy/5.txt { error_page 404 /empty-404.txt; return 404; }");
+                             "location = /eyy/5.txt { error_page 404 /empty-404.txt; return 404; }");
     server.Put("/empty-404.txt", "");
     for (int n : {1, 2, 4}) server.Put("/eyy/" + std::to_string(n) + ".txt", "caption " + std::to_string(n));
     server.Start();

@@ -17,7 +17,10 @@ TEST(CodePage936, DecodesGbkChinese) {
 
 TEST(CodePage936, InvalidBytesBecomeReplacementAndTheRestStays) {
     // 0xFF is no GBK byte; 0x81 0x20 is a lead byte without a trail byte.
-    EXPECT_EQ(Decode("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(Decode("a\xFF"
+                     "b"),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(Decode("\x81 x"), "\xEF\xBF\xBD x");
     // Cut short at the very end.
     EXPECT_EQ(Decode("\xB5\xE7\xD3"), "电\xEF\xBF\xBD");

@@ -19,9 +19,8 @@ namespace vantelo::test {
 namespace {
 
 // Replies nginx makes for the sets' addresses.
-constexpr const char* kServerReplies =
-    "location = /answers-500 { return 500; }\n"
-    "location = /moved { return 302 /pages/1.html; }\n";
+constexpr const char* kServerReplies = "location = /answers-500 { return 500; }\n"
+                                       "location = /moved { return 302 /pages/1.html; }\n";
 
 struct Expected {
     const char* file;
@@ -59,7 +58,8 @@ void ExpectFindings(const CheckRun& run, const std::vector<Expected>& expected) 
     for (const Expected& e : expected) {
         bool seen = false;
         for (const Line& l : found)
-            seen = seen || (l.file == e.file && l.severity == e.severity && l.message.find(e.words) != std::string::npos);
+            seen = seen ||
+                   (l.file == e.file && l.severity == e.severity && l.message.find(e.words) != std::string::npos);
         EXPECT_TRUE(seen) << e.file << ": " << e.severity << ": …" << e.words << "… in\n" << run.output << run.errors;
     }
     bool errors = false;
@@ -69,7 +69,7 @@ void ExpectFindings(const CheckRun& run, const std::vector<Expected>& expected) 
 
 // A check alone shows nothing on the desktop there is: it runs on a display of its own.
 const std::vector<std::pair<std::string, std::optional<std::string>>> kNoDisplay = {{"DISPLAY", std::nullopt},
-                                                                                     {"WAYLAND_DISPLAY", std::nullopt}};
+                                                                                    {"WAYLAND_DISPLAY", std::nullopt}};
 
 void Serve(ContentServer& server, const std::string& set) {
     for (const auto& [path, bytes] : ContentSetFiles(set, server.Base())) server.Put(path, bytes);
@@ -105,7 +105,8 @@ const SetCase kSets[] = {
     {"redirected-address", {}},
     {"blanks-around-address", {{"/eyy/2wangzhi.txt", "warning", "blanks or a line break around the address"}}},
     {"blanks-before-more", {{"/wangzhi.txt", "error", "has blanks before http: 查看更多资源 does nothing"}}},
-    {"three-lines", {{"/eyy/2.txt", "error", "does not fit 按钮2 (80 × 32 pixels): line 3 of 3, \"第三行\", is cut off"}}},
+    {"three-lines",
+     {{"/eyy/2.txt", "error", "does not fit 按钮2 (80 × 32 pixels): line 3 of 3, \"第三行\", is cut off"}}},
     {"too-wide", {{"/eyy/5.txt", "error", "does not fit 按钮5 (95 × 32 pixels): line 3 of 3"}}},
 };
 
@@ -199,7 +200,9 @@ const UnreadableCase kUnreadable[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Bases, Unreadable, ::testing::ValuesIn(kUnreadable),
-                         [](const ::testing::TestParamInfo<UnreadableCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<UnreadableCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace vantelo::test

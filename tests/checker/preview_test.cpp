@@ -1,8 +1,8 @@
 // The checker's preview is the launcher's own window: its button row, drawn
 // by the checker, is pixel for pixel the row the launcher shows on the same
 // display, font and content, a cut caption included.
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -113,8 +113,8 @@ TEST(Preview, WithoutADisplayItDrawsOnItsOwnAndScalesWithTheText) {
     const fs::path home = dir / "home";
     fs::create_directories(home);
     const std::vector<std::pair<std::string, std::optional<std::string>>> noDisplay = {
-        {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"HOME", home.string()},
-        {"XDG_DATA_HOME", std::nullopt}, {"XDG_CACHE_HOME", std::nullopt}, {"TMPDIR", dir.string()}};
+        {"DISPLAY", std::nullopt},       {"WAYLAND_DISPLAY", std::nullopt}, {"HOME", home.string()},
+        {"XDG_DATA_HOME", std::nullopt}, {"XDG_CACHE_HOME", std::nullopt},  {"TMPDIR", dir.string()}};
     CheckRun run = RunChecker({"--preview", (dir / "plain.png").string(), server.Base()}, noDisplay);
     EXPECT_EQ(run.status, 0) << run.output << run.errors;
     run = RunChecker({"--preview", (dir / "large.png").string(), "--text-scale", "1.5", server.Base()}, noDisplay);

@@ -1,6 +1,7 @@
+#include <strings.h>
+
 #include <cstdint>
 #include <cstdlib>
-#include <strings.h>
 #include <string>
 
 #include "platform/external_address.h"

@@ -1,7 +1,8 @@
+#include <strings.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 #include <string>
 
 #include "remote/fetch_address.h"

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (std::size_t i = start; i < address.size(); ++i)
             if (address[i] != '\t' && address[i] != '\n' && address[i] != '\r') cleaned += address[i];
         std::string lower;
-        for (char c : cleaned.substr(0, scheme.size() + 1)) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        for (char c : cleaned.substr(0, scheme.size() + 1))
+            lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
         if (lower != scheme + ":") std::abort();
     }
     return 0;

@@ -50,17 +50,17 @@ TEST(DisplayBackend, TellsAnX11DisplayAsTheToolkitPicksItsBackend) {
     };
     const std::string socketPath = std::string(withCompositor.path()) + "/wayland-0";
     const Case cases[] = {
-        {nullptr, nullptr, empty, ":5", true},                          // X11 session
-        {nullptr, nullptr, withCompositor.path(), ":5", false},         // Wayland first, XWayland aside
+        {nullptr, nullptr, empty, ":5", true},                   // X11 session
+        {nullptr, nullptr, withCompositor.path(), ":5", false},  // Wayland first, XWayland aside
         {nullptr, "wayland-0", withCompositor.path(), ":5", false},
-        {nullptr, "wayland-9", withCompositor.path(), ":5", true},      // a compositor that is not there
-        {nullptr, socketPath.c_str(), nullptr, ":5", false},            // a socket named by its path
+        {nullptr, "wayland-9", withCompositor.path(), ":5", true},  // a compositor that is not there
+        {nullptr, socketPath.c_str(), nullptr, ":5", false},        // a socket named by its path
         {"x11", nullptr, withCompositor.path(), ":5", true},
-        {"wayland", nullptr, empty, ":5", false},                       // nothing opens at all
+        {"wayland", nullptr, empty, ":5", false},  // nothing opens at all
         {"wayland,x11", nullptr, empty, ":5", true},
         {"*", nullptr, withCompositor.path(), ":5", false},
         {"broadway", nullptr, empty, ":5", false},
-        {nullptr, nullptr, empty, nullptr, false},                      // no display at all
+        {nullptr, nullptr, empty, nullptr, false},  // no display at all
         {"x11", nullptr, empty, "", false},
     };
     for (const Case& c : cases) {

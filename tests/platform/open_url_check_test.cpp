@@ -13,7 +13,6 @@ struct AddressCase {
 };
 void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.address; }
 
-
 class ExternalAddress : public ::testing::TestWithParam<AddressCase> {};
 
 TEST_P(ExternalAddress, OnlyWebAddressesGoToTheDesktop) {

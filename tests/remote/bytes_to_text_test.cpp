@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
 #include <string>
 
 #include "remote/bytes_to_text.h"
@@ -14,7 +13,6 @@ struct TextCase {
     std::string text;
 };
 void PrintTo(const TextCase& c, std::ostream* os) { *os << c.bytes.size() << " bytes"; }
-
 
 class BytesToTextCases : public ::testing::TestWithParam<TextCase> {};
 

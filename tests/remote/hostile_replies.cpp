@@ -43,7 +43,6 @@ int FreePort() {
     return ntohs(a.sin_port);
 }
 
-
 }  // namespace
 
 TlsServer::TlsServer(bool expired) {
@@ -57,11 +56,14 @@ TlsServer::TlsServer(bool expired) {
                                         << "/serial\npolicy=p\ndefault_md=sha256\n[p]\ncommonName=supplied\n";
         std::ofstream(dir_ + "/index.txt");
         std::ofstream(dir_ + "/serial") << "01\n";
-        make = "cd " + dir_ + " && openssl req -new -newkey rsa:2048 -nodes -keyout key.pem -out req.csr -subj /CN=127.0.0.1 2>/dev/null"
-               " && openssl ca -batch -config ca.cnf -selfsign -keyfile key.pem -in req.csr -out cert.pem"
-               " -startdate 20200101000000Z -enddate 20200102000000Z >/dev/null 2>&1";
+        make =
+            "cd " + dir_ +
+            " && openssl req -new -newkey rsa:2048 -nodes -keyout key.pem -out req.csr -subj /CN=127.0.0.1 2>/dev/null"
+            " && openssl ca -batch -config ca.cnf -selfsign -keyfile key.pem -in req.csr -out cert.pem"
+            " -startdate 20200101000000Z -enddate 20200102000000Z >/dev/null 2>&1";
     } else {
-        make = "cd " + dir_ + " && openssl req -x509 -newkey rsa:2048 -nodes -keyout key.pem -out cert.pem -days 30"
+        make = "cd " + dir_ +
+               " && openssl req -x509 -newkey rsa:2048 -nodes -keyout key.pem -out cert.pem -days 30"
                " -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 >/dev/null 2>&1";
     }
     if (std::system(make.c_str()) != 0) throw std::runtime_error("could not make the test certificate");
@@ -72,7 +74,8 @@ TlsServer::TlsServer(bool expired) {
     pid_ = StartChild({"openssl", "s_server", "-quiet", "-www", "-accept", std::to_string(port_), "-cert",
                        dir_ + "/cert.pem", "-key", dir_ + "/key.pem"},
                       options);
-    for (int i = 0; i < 300 && !LoopbackListening(port_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 300 && !LoopbackListening(port_); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 
 TlsServer::~TlsServer() {
@@ -98,8 +101,9 @@ std::vector<HostileKind> HostileKinds(int expiredTlsPort, int selfSignedTlsPort)
         {"10 000 headers", Sends(Reply("200 OK", manyHeaders, "ok")), Is("ok"), "the body"},
         {"more than 300 KiB of headers", Sends(Reply("200 OK", tooMuchHeader, "ok")), Empty(), "empty"},
         {"a 1 MiB header line", Sends(Reply("200 OK", "X-Long: " + mib + "\r\n", "ok")), Empty(), "empty"},
-        {"chunked, broken mid-chunk", Sends(Reply("200 OK", "Transfer-Encoding: chunked\r\n", "5\r\nhello\r\n9\r\nwor")),
-         Is("hellowor"), "the body so far"},
+        {"chunked, broken mid-chunk",
+         Sends(Reply("200 OK", "Transfer-Encoding: chunked\r\n", "5\r\nhello\r\n9\r\nwor")), Is("hellowor"),
+         "the body so far"},
         {"chunk size too large for any integer",
          Sends(Reply("200 OK", "Transfer-Encoding: chunked\r\n", "FFFFFFFFFFFFFFFFFFFF\r\nabc")), Empty(), "empty"},
         {"a body of 1 GiB",
@@ -112,9 +116,10 @@ std::vector<HostileKind> HostileKinds(int expiredTlsPort, int selfSignedTlsPort)
         {"Content-Length 2^64", Sends(Reply("200 OK", "Content-Length: 18446744073709551616\r\n", "big")), Is("big"),
          "the body"},
         {"negative Content-Length", Sends(Reply("200 OK", "Content-Length: -1\r\n", "neg")), Is("neg"), "the body"},
-        {"non-numeric Content-Length", Sends(Reply("200 OK", "Content-Length: twelve\r\n", "nan")), Is("nan"), "the body"},
-        {"Content-Length shorter than the body", Sends(Reply("200 OK", "Content-Length: 2\r\n", "longer")), Is("longer"),
-         "the whole body"},
+        {"non-numeric Content-Length", Sends(Reply("200 OK", "Content-Length: twelve\r\n", "nan")), Is("nan"),
+         "the body"},
+        {"Content-Length shorter than the body", Sends(Reply("200 OK", "Content-Length: 2\r\n", "longer")),
+         Is("longer"), "the whole body"},
         {"close after the status line", Sends("HTTP/1.1 200 OK\r\n"), Empty(), "empty"},
         {"reset before any reply", [](int fd, const std::string&) { S::Reset(fd); }, Empty(), "empty"},
         {"reset mid-body",

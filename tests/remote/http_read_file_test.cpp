@@ -2,16 +2,15 @@
 // scripted server for replies nginx will not make, and a port whose packets are
 // dropped for a host that is not there.
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
-#include <cstring>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -35,22 +34,22 @@ TEST(HttpReadFile, TheRequestReachesTheServerByteForByte) {
     const std::string address = server.Address("/eyy/1.txt?a=1&b=%20#fragment");
     EXPECT_EQ(Body(HttpReadFile(address.c_str())), "x");
     ASSERT_EQ(server.Requests().size(), 1u);
-    EXPECT_EQ(server.Requests()[0],
-              "GET /eyy/1.txt?a=1&b=%20 HTTP/1.0\r\n"
-              "Host: 127.0.0.1:" + std::to_string(server.port()) + "\r\n"
-              "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n"
-              "Accept: */*\r\n"
-              "\r\n");
+    EXPECT_EQ(server.Requests()[0], "GET /eyy/1.txt?a=1&b=%20 HTTP/1.0\r\n"
+                                    "Host: 127.0.0.1:" +
+                                        std::to_string(server.port()) +
+                                        "\r\n"
+                                        "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)\r\n"
+                                        "Accept: */*\r\n"
+                                        "\r\n");
 }
 
 struct ReplyCase {
     const char* name;
-    std::string reply;       // what the server sends, then it closes
-    std::string body;        // what HttpReadFile gives
-    bool reset = false;      // close with a reset instead of a FIN
+    std::string reply;   // what the server sends, then it closes
+    std::string body;    // what HttpReadFile gives
+    bool reset = false;  // close with a reset instead of a FIN
 };
 void PrintTo(const ReplyCase& c, std::ostream* os) { *os << c.name; }
-
 
 class Replies : public ::testing::TestWithParam<ReplyCase> {};
 
@@ -68,30 +67,35 @@ TEST_P(Replies, GiveTheBodyAsSentAndLeaveNoConnectionOpen) {
 
 const std::string kLong(250000, 'L');
 
-INSTANTIATE_TEST_SUITE_P(Kinds, Replies, ::testing::Values(
-    ReplyCase{"NoContentLength", Reply("200 OK", "", kLong), kLong},
-    ReplyCase{"ContentLengthShorterThanBody", Reply("200 OK", "Content-Length: 3\r\n", "abcdef"), "abcdef"},
-    ReplyCase{"ContentLengthLongerThanBody", Reply("200 OK", "Content-Length: 100\r\n", "abc"), "abc"},
-    ReplyCase{"ContentLengthOfPartOfALongBody", Reply("200 OK", "Content-Length: 102399\r\n", kLong), kLong},
-    ReplyCase{"ContentLengthHuge", Reply("200 OK", "Content-Length: 18446744073709551616\r\n", "big"), "big"},
-    ReplyCase{"ContentLengthNegative", Reply("200 OK", "Content-Length: -5\r\n", "neg"), "neg"},
-    ReplyCase{"ContentLengthNotANumber", Reply("200 OK", "Content-Length: abc\r\n", "nan"), "nan"},
-    ReplyCase{"EmptyFile", Reply("200 OK", "Content-Length: 0\r\n", ""), ""},
-    ReplyCase{"ServerError", Reply("500 Internal Server Error", "Content-Length: 4\r\n", "oops"), "oops"},
-    ReplyCase{"NotFoundPage", Reply("404 Not Found", "", "<html>404</html>"), "<html>404</html>"},
-    ReplyCase{"ZeroBytesKept", Reply("200 OK", "", std::string("ab\0cd", 5)), std::string("ab\0cd", 5)},
-    ReplyCase{"ResetMidBody", Reply("200 OK", "Content-Length: 1000\r\n", "part"), "part", true},
-    ReplyCase{"ChunkedBrokenMidChunk", Reply("200 OK", "Transfer-Encoding: chunked\r\n", "5\r\nhello\r\n9\r\nwor"),
-              "hellowor"},
-    ReplyCase{"GarbageInsteadOfStatusLine", "garbage garbage\r\n\r\n", ""}),
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, Replies,
+    ::testing::Values(
+        ReplyCase{"NoContentLength", Reply("200 OK", "", kLong), kLong},
+        ReplyCase{"ContentLengthShorterThanBody", Reply("200 OK", "Content-Length: 3\r\n", "abcdef"), "abcdef"},
+        ReplyCase{"ContentLengthLongerThanBody", Reply("200 OK", "Content-Length: 100\r\n", "abc"), "abc"},
+        ReplyCase{"ContentLengthOfPartOfALongBody", Reply("200 OK", "Content-Length: 102399\r\n", kLong), kLong},
+        ReplyCase{"ContentLengthHuge", Reply("200 OK", "Content-Length: 18446744073709551616\r\n", "big"), "big"},
+        ReplyCase{"ContentLengthNegative", Reply("200 OK", "Content-Length: -5\r\n", "neg"), "neg"},
+        ReplyCase{"ContentLengthNotANumber", Reply("200 OK", "Content-Length: abc\r\n", "nan"), "nan"},
+        ReplyCase{"EmptyFile", Reply("200 OK", "Content-Length: 0\r\n", ""), ""},
+        ReplyCase{"ServerError", Reply("500 Internal Server Error", "Content-Length: 4\r\n", "oops"), "oops"},
+        ReplyCase{"NotFoundPage", Reply("404 Not Found", "", "<html>404</html>"), "<html>404</html>"},
+        ReplyCase{"ZeroBytesKept", Reply("200 OK", "", std::string("ab\0cd", 5)), std::string("ab\0cd", 5)},
+        ReplyCase{"ResetMidBody", Reply("200 OK", "Content-Length: 1000\r\n", "part"), "part", true},
+        ReplyCase{"ChunkedBrokenMidChunk", Reply("200 OK", "Transfer-Encoding: chunked\r\n", "5\r\nhello\r\n9\r\nwor"),
+                  "hellowor"},
+        ReplyCase{"GarbageInsteadOfStatusLine", "garbage garbage\r\n\r\n", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HttpReadFile, RedirectsAreFollowedToHttpOnly) {
     ScriptedServer server([](int fd, const std::string& request) {
-        if (request.starts_with("GET /from ")) ScriptedServer::Send(fd, Reply("302 Found", "Location: /to\r\n", "moved"));
+        if (request.starts_with("GET /from "))
+            ScriptedServer::Send(fd, Reply("302 Found", "Location: /to\r\n", "moved"));
         else if (request.starts_with("GET /to ")) ScriptedServer::Send(fd, Reply("200 OK", "", "arrived"));
-        else if (request.starts_with("GET /file ")) ScriptedServer::Send(fd, Reply("302 Found", "Location: file:///etc/passwd\r\n", "no"));
-        else if (request.starts_with("GET /loop ")) ScriptedServer::Send(fd, Reply("302 Found", "Location: /loop\r\n", "again"));
+        else if (request.starts_with("GET /file "))
+            ScriptedServer::Send(fd, Reply("302 Found", "Location: file:///etc/passwd\r\n", "no"));
+        else if (request.starts_with("GET /loop "))
+            ScriptedServer::Send(fd, Reply("302 Found", "Location: /loop\r\n", "again"));
     });
     EXPECT_EQ(Body(HttpReadFile(server.Address("/from").c_str())), "arrived");
     EXPECT_EQ(Body(HttpReadFile(server.Address("/file").c_str())), "");
@@ -127,22 +131,24 @@ std::string LongLocalHost(std::size_t length) {  // 194 characters or more, no l
     return std::string(length - rest.size() - 1, 'h') + "." + rest;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Failures, ::testing::Values(
-    FailureCase{"Empty", "", false},
-    FailureCase{"NotAnAddress", "not an address 127.0.0.1:PORT", false},
-    FailureCase{"OtherScheme", "ftp://127.0.0.1:PORT/eyy/1.txt", false},
-    FailureCase{"FileScheme", "file:///etc/hostname", false},
-    FailureCase{"HostTooLong", "http://" + LongLocalHost(256) + ":PORT/x", false},
-    FailureCase{"PathTooLong", "http://127.0.0.1:PORT/" + std::string(2047, 'p'), false},
-    FailureCase{"UserTooLong", "http://" + std::string(128, 'u') + "@127.0.0.1:PORT/x", false},
-    FailureCase{"PasswordTooLong", "http://u:" + std::string(128, 'w') + "@127.0.0.1:PORT/x", false},
-    FailureCase{"HostDoesNotResolve", "http://nowhere.invalid/eyy/1.txt", false},
-    FailureCase{"ConnectionRefused", "http://127.0.0.1:1/eyy/1.txt", false},
-    // The longest of each that still goes out, and the server resets it.
-    FailureCase{"LongestHost", "http://" + LongLocalHost(255) + ":PORT/x", true},
-    FailureCase{"LongestPath", "http://127.0.0.1:PORT/" + std::string(2046, 'p'), true},
-    FailureCase{"LongestUserAndPassword",
-                "http://" + std::string(127, 'u') + ":" + std::string(127, 'w') + "@127.0.0.1:PORT/x", true}),
+INSTANTIATE_TEST_SUITE_P(
+    Table, Failures,
+    ::testing::Values(FailureCase{"Empty", "", false},
+                      FailureCase{"NotAnAddress", "not an address 127.0.0.1:PORT", false},
+                      FailureCase{"OtherScheme", "ftp://127.0.0.1:PORT/eyy/1.txt", false},
+                      FailureCase{"FileScheme", "file:///etc/hostname", false},
+                      FailureCase{"HostTooLong", "http://" + LongLocalHost(256) + ":PORT/x", false},
+                      FailureCase{"PathTooLong", "http://127.0.0.1:PORT/" + std::string(2047, 'p'), false},
+                      FailureCase{"UserTooLong", "http://" + std::string(128, 'u') + "@127.0.0.1:PORT/x", false},
+                      FailureCase{"PasswordTooLong", "http://u:" + std::string(128, 'w') + "@127.0.0.1:PORT/x", false},
+                      FailureCase{"HostDoesNotResolve", "http://nowhere.invalid/eyy/1.txt", false},
+                      FailureCase{"ConnectionRefused", "http://127.0.0.1:1/eyy/1.txt", false},
+                      // The longest of each that still goes out, and the server resets it.
+                      FailureCase{"LongestHost", "http://" + LongLocalHost(255) + ":PORT/x", true},
+                      FailureCase{"LongestPath", "http://127.0.0.1:PORT/" + std::string(2046, 'p'), true},
+                      FailureCase{"LongestUserAndPassword",
+                                  "http://" + std::string(127, 'u') + ":" + std::string(127, 'w') + "@127.0.0.1:PORT/x",
+                                  true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HttpReadFile, ANullAddressGivesTheEmptyByteString) { EXPECT_TRUE(HttpReadFile(nullptr).empty()); }

@@ -1,15 +1,12 @@
-#include "tests/support/child_process.h"
 #include "tests/support/content_server.h"
-#include "tests/support/files.h"
-#include "tests/support/tcp_sockets.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <netinet/in.h>
 #include <arpa/inet.h>
-#include <sys/stat.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,9 +16,12 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/child_process.h"
+#include "tests/support/files.h"
+#include "tests/support/tcp_sockets.h"
+
 namespace vantelo::test {
 namespace fs = std::filesystem;
-
 
 ContentServer::ContentServer(int port, std::string extraConfig) : port_(port), extraConfig_(std::move(extraConfig)) {
     char dir[] = "/tmp/vantelo-content-XXXXXX";
@@ -51,10 +51,12 @@ void ContentServer::Start() {
          << "  types { text/html html; text/plain txt; text/javascript js; video/mp4 mp4 m4s; video/webm webm;\n"
          << "          application/vnd.apple.mpegurl m3u8; video/mp2t ts; application/dash+xml mpd; }\n"
          << "  server {\n    listen 127.0.0.1:" << port_ << ";\n    root " << dir_ << "/root;\n"
-         << "    index index.html;\n" << extraConfig_ << "\n  }\n}\n";
+         << "    index index.html;\n"
+         << extraConfig_ << "\n  }\n}\n";
     conf.close();
     pid_ = StartChild({"/usr/sbin/nginx", "-p", dir_, "-c", dir_ + "/nginx.conf", "-e", dir_ + "/error.log"});
-    for (int i = 0; i < 500 && !LoopbackListening(port_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && !LoopbackListening(port_); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (!LoopbackListening(port_)) throw std::runtime_error("nginx did not start");
 }
 
@@ -84,8 +86,8 @@ void ContentServer::PutLinks() {
         const std::string s = std::to_string(n);
         Put("/eyy/" + s + ".txt", "link " + s);
         Put("/eyy/" + s + "wangzhi.txt", Base() + "/p" + s + ".html");
-        Put("/p" + s + ".html", "<!DOCTYPE html><html><head><meta charset=utf-8><title>page " + s +
-                                    "</title></head><body></body></html>");
+        Put("/p" + s + ".html",
+            "<!DOCTYPE html><html><head><meta charset=utf-8><title>page " + s + "</title></head><body></body></html>");
     }
 }
 

@@ -1,8 +1,5 @@
 #include "tests/support/cpu_load.h"
 
-#include "tests/support/child_process.h"
-#include "tests/support/processes.h"
-
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -15,6 +12,9 @@
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include "tests/support/child_process.h"
+#include "tests/support/processes.h"
 
 namespace vantelo::test {
 

@@ -1,5 +1,4 @@
 #include "tests/support/desktop.h"
-#include "tests/support/child_process.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -16,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "window/shell.h"
 
 namespace vantelo::test {
@@ -54,8 +54,9 @@ bool WindowManagerReady(Display* d) {
     int format;
     unsigned long n, after;
     unsigned char* data = nullptr;
-    bool ready = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &n,
-                                    &after, &data) == Success && n == 1;
+    bool ready = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &n, &after,
+                                    &data) == Success &&
+                 n == 1;
     if (data) XFree(data);
     return ready;
 }
@@ -141,7 +142,8 @@ void StartDesktop(const DesktopOptions& options) {
             setenv("KWIN_COMPOSE", "N", 1);       // kwin: no compositing without a GPU
         };
         std::vector<std::string> argv;
-        for (const char* a : run.argv) if (a) argv.push_back(a);
+        for (const char* a : run.argv)
+            if (a) argv.push_back(a);
         p.windowManager = StartChild(argv, manager);
         Display* d = InputDisplay();
         for (int i = 0; i < run.readySeconds * 100 && !WindowManagerReady(d); ++i) usleep(10'000);
@@ -203,8 +205,7 @@ void WaitForKeysHeldBack() {
     static bool seen = false;
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     static const guint snooper = gtk_key_snooper_install(NoteMarker, &seen);
-    G_GNUC_END_IGNORE_DEPRECATIONS
-    (void)snooper;
+    G_GNUC_END_IGNORE_DEPRECATIONS(void) snooper;
     seen = false;
     GdkEvent* marker = gdk_event_new(GDK_KEY_PRESS);
     marker->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(target)));
@@ -234,9 +235,7 @@ void SyncInput() {
 
 void PressKey(guint keyval, guint modifiers) {
     Display* d = InputDisplay();
-    auto key = [&](KeySym sym, bool down) {
-        XTestFakeKeyEvent(d, XKeysymToKeycode(d, sym), down, CurrentTime);
-    };
+    auto key = [&](KeySym sym, bool down) { XTestFakeKeyEvent(d, XKeysymToKeycode(d, sym), down, CurrentTime); };
     if (modifiers & GDK_CONTROL_MASK) key(XK_Control_L, true);
     if (modifiers & GDK_MOD1_MASK) key(XK_Alt_L, true);
     if (modifiers & GDK_SHIFT_MASK) key(XK_Shift_L, true);
@@ -368,13 +367,17 @@ void WaitUntilSettled(GtkWidget* window) {
     PumpUntil([&] { return gtk_window_is_active(GTK_WINDOW(window)); }, std::chrono::seconds(3));
     GdkRectangle last = OuterRectangle(window);
     int still = 0;
-    PumpUntil([&] {
-        const GdkRectangle now = OuterRectangle(window);
-        still = (now.x == last.x && now.y == last.y && now.width == last.width && now.height == last.height) ? still + 1 : 0;
-        last = now;
-        PumpFor(std::chrono::milliseconds(20));
-        return still >= 5;
-    }, std::chrono::seconds(5));
+    PumpUntil(
+        [&] {
+            const GdkRectangle now = OuterRectangle(window);
+            still = (now.x == last.x && now.y == last.y && now.width == last.width && now.height == last.height)
+                        ? still + 1
+                        : 0;
+            last = now;
+            PumpFor(std::chrono::milliseconds(20));
+            return still >= 5;
+        },
+        std::chrono::seconds(5));
 }
 
 }  // namespace vantelo::test

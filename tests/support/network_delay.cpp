@@ -26,7 +26,10 @@ std::string Rule(const char* action, const char* chain, const char* direction, i
 NetworkDelay::NetworkDelay(int port, std::chrono::milliseconds oneWay) {
     const std::string ready = "/tmp/vantelo-delay-" + std::to_string(getpid()) + ".out";
     unlink(ready.c_str());
-    delayer_ = StartChild({VANTELO_DELAY_QUEUE, "0", std::to_string(oneWay.count())}, ChildOptions{.output = ready, .errors = "/dev/null", .endsWithTest = true, .ownGroup = false, .beforeStart = {}});
+    delayer_ = StartChild(
+        {VANTELO_DELAY_QUEUE, "0", std::to_string(oneWay.count())},
+        ChildOptions{
+            .output = ready, .errors = "/dev/null", .endsWithTest = true, .ownGroup = false, .beforeStart = {}});
     if (delayer_ <= 0) return;
     for (int i = 0; i < 200 && ReadWholeFile(ready).find("ready") == std::string::npos; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -47,6 +50,8 @@ DroppedPort::DroppedPort(int port) : port_(port) {
     ok_ = Run("iptables-legacy -A INPUT -i lo -p tcp --dport " + std::to_string(port) + " -j DROP");
 }
 
-DroppedPort::~DroppedPort() { Run("iptables-legacy -D INPUT -i lo -p tcp --dport " + std::to_string(port_) + " -j DROP"); }
+DroppedPort::~DroppedPort() {
+    Run("iptables-legacy -D INPUT -i lo -p tcp --dport " + std::to_string(port_) + " -j DROP");
+}
 
 }  // namespace vantelo::test

@@ -1,5 +1,4 @@
 #include "tests/support/notification_server.h"
-#include "tests/support/child_process.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
+
+#include "tests/support/child_process.h"
 
 namespace vantelo::test {
 namespace {
@@ -69,7 +70,8 @@ void StartSessionBusOfOurOwn() {
     ChildOptions options;
     options.beforeStart = [&] { close(fds[0]); };
     const pid_t pid = StartChild({"dbus-daemon", "--config-file=" + config, "--nofork", "--nopidfile",
-                                  "--print-address=" + std::to_string(fds[1])}, options);
+                                  "--print-address=" + std::to_string(fds[1])},
+                                 options);
     close(fds[1]);
     std::string address;
     char c;
@@ -100,8 +102,8 @@ NotificationServer::NotificationServer() {
     }
     GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kInterface, nullptr);
     static const GDBusInterfaceVTable vtable = {OnCall, nullptr, nullptr, {}};
-    registration_ = g_dbus_connection_register_object(connection_, kPath, node->interfaces[0], &vtable, this,
-                                                      nullptr, nullptr);
+    registration_ =
+        g_dbus_connection_register_object(connection_, kPath, node->interfaces[0], &vtable, this, nullptr, nullptr);
     g_dbus_node_info_unref(node);
     // 4: not queued behind another owner; 1: the primary owner now.
     GVariant* reply = CallBus(connection_, "RequestName", g_variant_new("(su)", kName, 4u), "(u)");
@@ -123,7 +125,8 @@ NotificationServer::~NotificationServer() {
 
 void NotificationServer::Leave() {
     if (!owning_) return;
-    if (GVariant* reply = CallBus(connection_, "ReleaseName", g_variant_new("(s)", kName), "(u)")) g_variant_unref(reply);
+    if (GVariant* reply = CallBus(connection_, "ReleaseName", g_variant_new("(s)", kName), "(u)"))
+        g_variant_unref(reply);
     owning_ = false;
 }
 

@@ -2,11 +2,11 @@
 // A desktop's notification server (org.freedesktop.Notifications) on a session
 // bus of the test's own, recording what it is asked to show. The bus is one
 // for the process: GLib keeps its connection to the session bus for good.
+#include <gio/gio.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <gio/gio.h>
 
 namespace vantelo::test {
 

@@ -1,10 +1,10 @@
-#include "tests/support/controls.h"
 #include "tests/support/page.h"
 
 #include <cstdio>
 #include <memory>
 
 #include "app/main_window_description.h"
+#include "tests/support/controls.h"
 #include "tests/support/desktop.h"
 #include "web/browser_view.h"
 #include "window/controls.h"
@@ -13,9 +13,7 @@
 
 namespace vantelo::test {
 
-WebKitWebView* BoxView() {
-    return WEBKIT_WEB_VIEW(BrowserBox().browser->widget());
-}
+WebKitWebView* BoxView() { return WEBKIT_WEB_VIEW(BrowserBox().browser->widget()); }
 
 namespace {
 // Shared with the engine's callback, which may come after the wait gave up.
@@ -62,9 +60,7 @@ bool LoadLauncherShowing(const std::string& title) {
     return WaitForTitle(BoxView(), title);
 }
 
-void WriteBoxAddress(const std::string& address) {
-    WriteAddress(BrowserBox(), Text(address.data(), address.size()));
-}
+void WriteBoxAddress(const std::string& address) { WriteAddress(BrowserBox(), Text(address.data(), address.size())); }
 
 std::string HtmlPage(const std::string& title, const std::string& body) {
     return "<!DOCTYPE html><html><head><meta charset=utf-8><title>" + title + "</title></head><body>" + body +

@@ -1,5 +1,4 @@
 #include "tests/support/sound_server.h"
-#include "tests/support/child_process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -13,6 +12,8 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
+
+#include "tests/support/child_process.h"
 
 namespace vantelo::test {
 namespace {
@@ -29,9 +30,9 @@ std::string Run(const char* command) {
 }  // namespace
 
 SoundServer::SoundServer() {
-    pid_ = StartChild({"pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--disallow-exit",
-                       "--use-pid-file=no", "--load=module-null-sink sink_name=vantelo_null",
-                       "--load=module-native-protocol-unix"});
+    pid_ =
+        StartChild({"pulseaudio", "--daemonize=no", "-n", "--exit-idle-time=-1", "--disallow-exit", "--use-pid-file=no",
+                    "--load=module-null-sink sink_name=vantelo_null", "--load=module-native-protocol-unix"});
     if (pid_ < 0) throw std::runtime_error("fork");
     for (int i = 0; i < 200; ++i) {
         if (Run("pactl list short sinks 2>/dev/null").find("vantelo_null") != std::string::npos) return;

@@ -6,4 +6,4 @@ namespace vantelo::test {
 int ClientConnectionsTo(int port);
 // Whether something accepts connections on 127.0.0.1:`port`.
 bool LoopbackListening(int port);
-}
+}  // namespace vantelo::test

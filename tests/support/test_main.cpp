@@ -1,10 +1,9 @@
 // Every test process: its own home for the engine's data, no accessibility bus
 // to look for, any GLib warning or critical from the program fails the test,
 // and running out of memory ends it as it ends the program.
-#include <glib.h>
 #include <gtest/gtest.h>
+#include <glib.h>
 #include <stdlib.h>
-
 #include <unistd.h>
 
 #include <chrono>

@@ -1,5 +1,4 @@
 #include "tests/support/wayland_compositor.h"
-#include "tests/support/child_process.h"
 
 #include <glib.h>
 #include <signal.h>
@@ -15,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/child_process.h"
+
 namespace vantelo::test {
 
 namespace fs = std::filesystem;
@@ -24,11 +25,14 @@ WaylandCompositor::WaylandCompositor(CompositorKind kind) {
     log_ = runtime + "/compositor.log";
     std::vector<std::string> args;
     if (kind == CompositorKind::MutterWithXwayland) {
-        args = {"dbus-run-session", "--", "mutter", "--wayland", "--headless", "--virtual-monitor", "1024x768",
-                "--wayland-display=" + socket_};
+        args = {"dbus-run-session", "--",
+                "mutter",           "--wayland",
+                "--headless",       "--virtual-monitor",
+                "1024x768",         "--wayland-display=" + socket_};
     } else {
-        args = {"weston", "--socket=" + socket_, "--width=1024", "--height=768", "--use-pixman",
-                "--logger-scopes=log,proto,xwm-wm-x11", "--log=" + log_};
+        args = {"weston",       "--socket=" + socket_, "--width=1024",
+                "--height=768", "--use-pixman",        "--logger-scopes=log,proto,xwm-wm-x11",
+                "--log=" + log_};
         if (kind == CompositorKind::WestonWithXwayland) {
             args.push_back("--backend=headless-backend.so");
             args.push_back("--xwayland");
@@ -53,7 +57,7 @@ WaylandCompositor::WaylandCompositor(CompositorKind kind) {
     // Xwayland starts when the first X program connects; its display is named
     // in the log at once.
     const std::regex named(kind == CompositorKind::MutterWithXwayland ? "Using public X11 display (:[0-9]+)"
-                                                                       : "xserver listening on display (:[0-9]+)");
+                                                                      : "xserver listening on display (:[0-9]+)");
     std::smatch m;
     for (int i = 0; i < 1000; ++i) {
         const std::string log = Log();

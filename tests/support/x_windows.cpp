@@ -17,8 +17,9 @@ std::vector<Window> RootWindows(Display* x, const char* property) {
     unsigned long n = 0, after;
     unsigned char* data = nullptr;
     std::vector<Window> windows;
-    if (XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, property, False), 0, 1024, False, XA_WINDOW,
-                           &type, &format, &n, &after, &data) == Success && data)
+    if (XGetWindowProperty(x, DefaultRootWindow(x), XInternAtom(x, property, False), 0, 1024, False, XA_WINDOW, &type,
+                           &format, &n, &after, &data) == Success &&
+        data)
         windows.assign(reinterpret_cast<Window*>(data), reinterpret_cast<Window*>(data) + n);
     if (data) XFree(data);
     return windows;
@@ -34,8 +35,9 @@ Window TopLevelTitled(Display* x, const std::string& title) {
         unsigned char* name = nullptr;
         bool same = false;
         if (XGetWindowProperty(x, window, XInternAtom(x, "_NET_WM_NAME", False), 0, 256, False,
-                               XInternAtom(x, "UTF8_STRING", False), &type, &format, &length, &after, &name) ==
-                Success && name)
+                               XInternAtom(x, "UTF8_STRING", False), &type, &format, &length, &after,
+                               &name) == Success &&
+            name)
             same = title == reinterpret_cast<char*>(name);
         if (name) XFree(name);
         if (same) return window;
@@ -62,10 +64,12 @@ bool WaitUntilActive(Display* x, Window window, std::chrono::milliseconds limit)
 }
 
 bool WaitUntilActive(Display* x, const std::string& title, std::chrono::milliseconds limit) {
-    return PollUntil([&] {
-        const Window window = TopLevelTitled(x, title);
-        return window && ActiveWindow(x) == window;
-    }, limit);
+    return PollUntil(
+        [&] {
+            const Window window = TopLevelTitled(x, title);
+            return window && ActiveWindow(x) == window;
+        },
+        limit);
 }
 
 }  // namespace vantelo::test

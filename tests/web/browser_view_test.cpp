@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-
 #include <string>
 #include <vector>
 
@@ -39,7 +38,8 @@ bool TopLevelTitled(const std::string& title) {
     GList* windows = gtk_window_list_toplevels();
     bool found = false;
     for (GList* l = windows; l; l = l->next)
-        found = found || title == (gtk_window_get_title(GTK_WINDOW(l->data)) ? gtk_window_get_title(GTK_WINDOW(l->data)) : "");
+        found = found ||
+                title == (gtk_window_get_title(GTK_WINDOW(l->data)) ? gtk_window_get_title(GTK_WINDOW(l->data)) : "");
     g_list_free(windows);
     return found;
 }
@@ -58,9 +58,7 @@ protected:
     }
     Control& Box() { return ::vantelo::test::BrowserBox(); }
     void Write(const std::string& address) { WriteAddress(Box(), Text(address.data(), address.size())); }
-    int Requests(const std::string& line) {
-        return server.Count(line + " ");
-    }
+    int Requests(const std::string& line) { return server.Count(line + " "); }
 };
 
 TEST_F(BrowserBox, ShowsTheHomePageAndCoversItsWholeRectangle) {
@@ -126,13 +124,14 @@ TEST_F(BrowserBox, HostileAddressesAreTheEnginesMatterAndNeverWedgeTheBox) {
 
 TEST_F(BrowserBox, NewWindowsFromAClickOpenApartShareCookiesAndCloseByScript) {
     server.Put("/index.html", Page("Home", "<script>document.cookie='session=42'</script>"
-                                           "<a id=l href='/child.html' target='_blank' " + kFill + ">open</a>"));
+                                           "<a id=l href='/child.html' target='_blank' " +
+                                               kFill + ">open</a>"));
     server.Put("/child.html", Page("child", "<script>document.title='child ' + document.cookie;"
                                             "setTimeout(function(){window.close()}, 1500)</script>"));
     Load();
     ClickWidget(Box().widget);
     ASSERT_TRUE(PumpUntil([] { return OpenPageWindowCount() == 1; }));
-    EXPECT_EQ(Title(BoxView()), "Home");  // the box keeps its page
+    EXPECT_EQ(Title(BoxView()), "Home");                                        // the box keeps its page
     EXPECT_TRUE(PumpUntil([] { return TopLevelTitled("child session=42"); }));  // the same session's cookies
     ASSERT_TRUE(PumpUntil([] { return OpenPageWindowCount() == 0; }, std::chrono::seconds(10)));
     EXPECT_EQ(Requests("GET /child.html"), 1);
@@ -140,7 +139,8 @@ TEST_F(BrowserBox, NewWindowsFromAClickOpenApartShareCookiesAndCloseByScript) {
 
 TEST_F(BrowserBox, WindowOpenOnAClickKeepsTheOpenerAndPopUpsWithoutAClickAreBlocked) {
     server.Put("/index.html", Page("Home", "<script>window.open('/popup.html')</script>"
-                                           "<button onclick=\"w=window.open('/child.html')\" " + kFill + ">go</button>"));
+                                           "<button onclick=\"w=window.open('/child.html')\" " +
+                                               kFill + ">go</button>"));
     server.Put("/child.html", Page("child", "<script>document.title = window.opener ? 'has opener' : 'none'</script>"));
     server.Put("/popup.html", Page("popup"));
     Load();
@@ -169,10 +169,13 @@ TEST_F(BrowserBox, FullScreenFillsTheScreenAndEscGivesTheWindowBackAsItWas) {
     GtkWidget* window = CurrentWindow()->window();
     const GdkRectangle before = OuterRectangle(window);
     ClickWidget(Box().widget);
-    ASSERT_TRUE(PumpUntil([&] {
-        return gdk_window_get_state(gtk_widget_get_window(window)) & GDK_WINDOW_STATE_FULLSCREEN;
-    }));
-    PumpUntil([&] { GtkAllocation a; gtk_widget_get_allocation(Box().widget, &a); return a.width == 1024; });
+    ASSERT_TRUE(
+        PumpUntil([&] { return gdk_window_get_state(gtk_widget_get_window(window)) & GDK_WINDOW_STATE_FULLSCREEN; }));
+    PumpUntil([&] {
+        GtkAllocation a;
+        gtk_widget_get_allocation(Box().widget, &a);
+        return a.width == 1024;
+    });
     GtkAllocation box;
     gtk_widget_get_allocation(Box().widget, &box);
     EXPECT_EQ(box.width, 1024);
@@ -180,16 +183,18 @@ TEST_F(BrowserBox, FullScreenFillsTheScreenAndEscGivesTheWindowBackAsItWas) {
     EXPECT_FALSE(gtk_widget_get_visible(LinkButton(1).widget));
 
     PressKey(GDK_KEY_Escape);
-    ASSERT_TRUE(PumpUntil([&] {
-        return !(gdk_window_get_state(gtk_widget_get_window(window)) & GDK_WINDOW_STATE_FULLSCREEN);
-    }));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return !(gdk_window_get_state(gtk_widget_get_window(window)) & GDK_WINDOW_STATE_FULLSCREEN); }));
     // The window gets its size back first; the box is laid out anew after it.
-    PumpUntil([&] {
-        GdkRectangle r = OuterRectangle(window);
-        GtkAllocation a;
-        gtk_widget_get_allocation(Box().widget, &a);
-        return r.width == before.width && r.height == before.height && r.x == before.x && a.width == 773 && a.height == 385;
-    }, std::chrono::seconds(3));
+    PumpUntil(
+        [&] {
+            GdkRectangle r = OuterRectangle(window);
+            GtkAllocation a;
+            gtk_widget_get_allocation(Box().widget, &a);
+            return r.width == before.width && r.height == before.height && r.x == before.x && a.width == 773 &&
+                   a.height == 385;
+        },
+        std::chrono::seconds(3));
     const GdkRectangle after = OuterRectangle(window);
     EXPECT_EQ(after.x, before.x);
     EXPECT_EQ(after.y, before.y);
@@ -203,15 +208,15 @@ TEST_F(BrowserBox, FullScreenFillsTheScreenAndEscGivesTheWindowBackAsItWas) {
 }
 
 TEST_F(BrowserBox, TabAndShiftTabMoveBetweenThePagesFieldsEnterReachesIt) {
-    server.Put("/index.html",
-               Page("Home", "<input id=one onkeydown=\"if(event.key=='Enter')document.title='entered'\">"
-                            "<input id=two><script>document.addEventListener('keydown',function(e){"
-                            "if(e.key=='Tab')document.title='saw tab'})</script>"));
+    server.Put("/index.html", Page("Home", "<input id=one onkeydown=\"if(event.key=='Enter')document.title='entered'\">"
+                                           "<input id=two><script>document.addEventListener('keydown',function(e){"
+                                           "if(e.key=='Tab')document.title='saw tab'})</script>"));
     Load();
     for (int i = 0; i < 6; ++i) PressKey(GDK_KEY_Tab);  // from 按钮1 into the page
     RunScript(BoxView(), "document.getElementById('one').focus()");
     const auto focusOn = [](const std::string& id) {
-        return PumpUntil([&] { return RunScript(BoxView(), "document.activeElement.id") == id; }, std::chrono::seconds(5));
+        return PumpUntil([&] { return RunScript(BoxView(), "document.activeElement.id") == id; },
+                         std::chrono::seconds(5));
     };
     PressKey(GDK_KEY_Tab);
     EXPECT_TRUE(focusOn("two"));
@@ -227,9 +232,10 @@ TEST_F(BrowserBox, APageAlertIsShownAsTheEnginesDialog) {
     Load();
     std::string message;
     g_signal_connect(BoxView(), "script-dialog", G_CALLBACK(+[](WebKitWebView*, WebKitScriptDialog* d, gpointer m) {
-        *static_cast<std::string*>(m) = webkit_script_dialog_get_message(d);
-        return FALSE;  // on to the engine's own dialog
-    }), &message);
+                         *static_cast<std::string*>(m) = webkit_script_dialog_get_message(d);
+                         return FALSE;  // on to the engine's own dialog
+                     }),
+                     &message);
     Write("http://127.0.0.1/alert.html");
     ASSERT_TRUE(PumpUntil([&] { return !message.empty(); }));
     EXPECT_EQ(message, "hello");
@@ -248,9 +254,10 @@ TEST_F(BrowserBox, ASilentBoxShowsNoDialogOfTheEngine) {
     // kept the dialog from the engine, which would then show it.
     bool reachedTheEngine = false;
     g_signal_connect(view->widget(), "script-dialog", G_CALLBACK(+[](WebKitWebView*, WebKitScriptDialog*, gpointer r) {
-        *static_cast<bool*>(r) = true;
-        return FALSE;
-    }), &reachedTheEngine);
+                         *static_cast<bool*>(r) = true;
+                         return FALSE;
+                     }),
+                     &reachedTheEngine);
     view->Navigate("http://127.0.0.1/alert.html");
     EXPECT_TRUE(WaitForTitle(WEBKIT_WEB_VIEW(view->widget()), "after"));  // alert() did not wait for a user
     EXPECT_FALSE(reachedTheEngine);

@@ -40,7 +40,9 @@ GtkWidget* Toplevel(bool (*match)(GtkWidget*)) {
     g_list_free(windows);
     return found;
 }
-GtkWidget* Chooser() { return Toplevel([](GtkWidget* w) -> bool { return GTK_IS_FILE_CHOOSER_DIALOG(w); }); }
+GtkWidget* Chooser() {
+    return Toplevel([](GtkWidget* w) -> bool { return GTK_IS_FILE_CHOOSER_DIALOG(w); });
+}
 GtkWidget* DownloadWindow() {
     return Toplevel([](GtkWidget* w) { return std::string(gtk_widget_get_name(w)) == kDownloadWindowName; });
 }
@@ -80,8 +82,7 @@ void FindButton(GtkWidget* widget, gpointer data) {
     if (GTK_IS_BUTTON(widget) && gtk_button_get_label(GTK_BUTTON(widget)) &&
         std::string(gtk_button_get_label(GTK_BUTTON(widget))) == want->first)
         want->second = widget;
-    else if (GTK_IS_CONTAINER(widget))
-        gtk_container_forall(GTK_CONTAINER(widget), FindButton, data);
+    else if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), FindButton, data);
 }
 GtkWidget* ButtonOf(GtkWidget* window, const std::string& label) {
     std::pair<std::string, GtkWidget*> want{label, nullptr};
@@ -92,13 +93,16 @@ GtkWidget* ButtonOf(GtkWidget* window, const std::string& label) {
 // The chooser asks whether to replace a file in a loop of its own, from which
 // the test's waits do not return: this answers "replace" from inside it.
 void ReplaceWhenAsked() {
-    g_timeout_add(20, [](gpointer) -> gboolean {
-        GtkWidget* question = ReplaceQuestion();
-        if (!question) return G_SOURCE_CONTINUE;
-        WaitUntilSettled(question);
-        PressKey(GDK_KEY_Return);  // its default: replace
-        return G_SOURCE_REMOVE;
-    }, nullptr);
+    g_timeout_add(
+        20,
+        [](gpointer) -> gboolean {
+            GtkWidget* question = ReplaceQuestion();
+            if (!question) return G_SOURCE_CONTINUE;
+            WaitUntilSettled(question);
+            PressKey(GDK_KEY_Return);  // its default: replace
+            return G_SOURCE_REMOVE;
+        },
+        nullptr);
 }
 
 // A film served by the scripted server in two halves: the first at once, the
@@ -111,9 +115,9 @@ struct HeldFilm {
     explicit HeldFilm(std::string suggested = "film.mkv") : name(std::move(suggested)) {}
     ScriptedServer server{[this](int fd, const std::string&) {
         const std::string disposition = name.empty() ? "attachment" : "attachment; filename=\"" + name + "\"";
-        ScriptedServer::Send(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Disposition: " +
-                                     disposition + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
-                                     body.substr(0, 10000));
+        ScriptedServer::Send(
+            fd, "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Disposition: " + disposition +
+                    "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body.substr(0, 10000));
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (then == Hold && !server.stopping() && std::chrono::steady_clock::now() < limit)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -124,14 +128,16 @@ struct HeldFilm {
 
 class Downloads : public ::testing::Test {
 protected:
-    ContentServer server{80, "location /attachment/ { add_header Content-Disposition 'attachment; filename=\"trailer.mp4\"'; }"};
+    ContentServer server{
+        80, "location /attachment/ { add_header Content-Disposition 'attachment; filename=\"trailer.mp4\"'; }"};
     std::string episode;
     std::string folder;
     void SetUp() override {
         for (int i = 0; i < 300000; ++i) episode += static_cast<char>('a' + i * 7 % 26);
         server.Put("/episode.bin", episode);
         server.Put("/attachment/trailer.mp4", episode.substr(0, 1000));
-        server.Put("/index.html", HtmlPage("Home", "<a id=get href='/episode.bin' download='第1集.bin' " + kFill + ">get</a>"));
+        server.Put("/index.html",
+                   HtmlPage("Home", "<a id=get href='/episode.bin' download='第1集.bin' " + kFill + ">get</a>"));
         folder = std::string(getenv("HOME")) + "/Downloads";
         fs::create_directories(folder);
     }
@@ -188,15 +194,16 @@ TEST_F(Downloads, CancellingThePromptOfAnAttachmentSavesNothing) {
     PumpFor(std::chrono::seconds(1));
     EXPECT_EQ(FilesInFolder(), 0u);
     EXPECT_EQ(DownloadWindow(), nullptr);
-    EXPECT_EQ(Title(BoxView()), "Home");  // the page stays; no error page for a download
+    EXPECT_EQ(Title(BoxView()), "Home");            // the page stays; no error page for a download
     ASSERT_NE(CurrentWindow()->window(), nullptr);  // Esc was the chooser's
 }
 
 TEST_F(Downloads, ATransferBrokenHalfwaySaysItFailed) {
     ScriptedServer broken([](int fd, const std::string&) {
-        ScriptedServer::Send(fd, "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-                                 "Content-Disposition: attachment; filename=\"film.mkv\"\r\nContent-Length: 1000000\r\n\r\n" +
-                                 std::string(1000, 'x'));
+        ScriptedServer::Send(
+            fd, "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                "Content-Disposition: attachment; filename=\"film.mkv\"\r\nContent-Length: 1000000\r\n\r\n" +
+                    std::string(1000, 'x'));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ScriptedServer::Reset(fd);
     });
@@ -318,15 +325,14 @@ std::string Repeat(const std::string& s, int n) {
     return r;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, SuggestedNames,
-    ::testing::Values(
-        // 电影第1集.mp4 in code page 936, in the address (the engine's network
-        // side has already made a header's such bytes U+FFFD)
-        NameCase{"CodePage936", "", "电影第1集.mp4", "/%B5%E7%D3%B0%B5%DA1%BC%AF.mp4"},
-        // 300 bytes: cut to 255 at a whole character, the extension kept
-        NameCase{"TooLong", "ab" + Repeat("片", 98) + ".mp4", "ab" + Repeat("片", 83) + ".mp4"}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Names, SuggestedNames,
+                         ::testing::Values(
+                             // 电影第1集.mp4 in code page 936, in the address (the engine's network
+                             // side has already made a header's such bytes U+FFFD)
+                             NameCase{"CodePage936", "", "电影第1集.mp4", "/%B5%E7%D3%B0%B5%DA1%BC%AF.mp4"},
+                             // 300 bytes: cut to 255 at a whole character, the extension kept
+                             NameCase{"TooLong", "ab" + Repeat("片", 98) + ".mp4", "ab" + Repeat("片", 83) + ".mp4"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 // A page that starts ten downloads as it loads, with no click, gets one
 // chooser; the others are cancelled and the chooser says so.
@@ -340,7 +346,8 @@ TEST_F(Downloads, DownloadsAPageStartsAloneGetOneChooserAtATime) {
     server.Put("/index.html", HtmlPage("Home", "<script>onload=()=>{let f;" + frames + "}</script>"));
     Load();
     ASSERT_TRUE(PumpUntil([] { return Chooser() != nullptr; }));
-    EXPECT_TRUE(PumpUntil([] { return Shows(Chooser(), "另有 9 个下载已取消"); }, std::chrono::seconds(20))) << TextsOf(Chooser());
+    EXPECT_TRUE(PumpUntil([] { return Shows(Chooser(), "另有 9 个下载已取消"); }, std::chrono::seconds(20)))
+        << TextsOf(Chooser());
     EXPECT_EQ(ChooserCount(), 1);
     WaitUntilSettled(Chooser());
     PressKey(GDK_KEY_Escape);

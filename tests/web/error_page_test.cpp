@@ -60,14 +60,13 @@ protected:
         ASSERT_TRUE(LoadLauncherShowing("Home"));
     }
     void Write(const std::string& address) { WriteBoxAddress(address); }
-    int Requests(const std::string& line) {
-        return server.Count(line + " ");
-    }
+    int Requests(const std::string& line) { return server.Count(line + " "); }
     std::string PageText() { return RunScript(BoxView(), "document.body.innerText"); }
     // https on port 8443 with a self-signed certificate for 127.0.0.1.
     static std::string Tls() {
         const std::string dir = std::getenv("HOME");
-        const std::string make = "cd '" + dir + "' && openssl req -x509 -newkey rsa:2048 -nodes -keyout key.pem"
+        const std::string make = "cd '" + dir +
+                                 "' && openssl req -x509 -newkey rsa:2048 -nodes -keyout key.pem"
                                  " -out cert.pem -days 30 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1"
                                  " >/dev/null 2>&1";
         if (std::system(make.c_str()) != 0) return "";
@@ -132,8 +131,13 @@ TEST_F(ErrorPage, ARefusedConnectionSaysSoAndItsRetryButtonLoadsThePageOnceTheSe
     EXPECT_NE(text.find("http://127.0.0.1:8081/film.html?a=1&b=%3C2%3E"), std::string::npos) << text;
     EXPECT_EQ(RunScript(BoxView(), "document.getElementById('retry').textContent"), "重试");
     // The text stays clear of the 14 pixels the box reaches past the window's left edge.
-    EXPECT_GE(std::atoi(RunScript(BoxView(), "Math.floor(document.querySelector('h1').getBoundingClientRect().left)").c_str()), 14 + 8);
-    EXPECT_GE(std::atoi(RunScript(BoxView(), "Math.floor(document.querySelector('h1').getBoundingClientRect().top)").c_str()), 1 + 8);
+    EXPECT_GE(
+        std::atoi(
+            RunScript(BoxView(), "Math.floor(document.querySelector('h1').getBoundingClientRect().left)").c_str()),
+        14 + 8);
+    EXPECT_GE(
+        std::atoi(RunScript(BoxView(), "Math.floor(document.querySelector('h1').getBoundingClientRect().top)").c_str()),
+        1 + 8);
 
     ContentServer back(8081);
     back.Put("/film.html", HtmlPage("Film"));
@@ -197,7 +201,8 @@ const NewerPage kNewerPages[] = {
          BrowserBox().browser->ShowUnfetchedAddress("http://127.0.0.1/eyy/3wangzhi.txt", why, [] {});
          g_error_free(why);
      },
-     kErrorTitle, "无法从内容服务器取得这个按钮要打开的地址。服务器长时间没有响应。", "http://127.0.0.1/eyy/3wangzhi.txt"},
+     kErrorTitle, "无法从内容服务器取得这个按钮要打开的地址。服务器长时间没有响应。",
+     "http://127.0.0.1/eyy/3wangzhi.txt"},
     // An address written: the engine names it as the view's address only once
     // it has started it, after the older failure came in.
     {"AnAddressWritten", [] { WriteBoxAddress("http://127.0.0.1/newer.html"); }, "Newer", "", ""},
@@ -218,7 +223,8 @@ gboolean AskNewerAtTheFailure(GSignalInvocationHint*, guint, const GValue* value
     const char* uri = g_value_get_string(&values[2]);
     if (older->came || !uri || older->address != uri) return TRUE;
     older->came = true;
-    if (const auto* error = static_cast<const GError*>(g_value_get_boxed(&values[3])); error && error->domain == G_IO_ERROR)
+    if (const auto* error = static_cast<const GError*>(g_value_get_boxed(&values[3]));
+        error && error->domain == G_IO_ERROR)
         older->code = error->code;
     older->askNewer();
     return TRUE;
@@ -235,10 +241,8 @@ TEST_P(FailureAfterANewerAddress, LeavesTheNewerPageShowing) {
     const gulong hook = g_signal_add_emission_hook(signal, 0, AskNewerAtTheFailure, &older, nullptr);
     Write(older.address);
     // The newer page, or the older address's error page in its place.
-    const bool settled = PumpUntil([&] {
-        return Title(BoxView()) == newer.title &&
-               RunScript(BoxView(), "document.readyState") == "complete";
-    });
+    const bool settled = PumpUntil(
+        [&] { return Title(BoxView()) == newer.title && RunScript(BoxView(), "document.readyState") == "complete"; });
     g_signal_remove_emission_hook(signal, hook);
     ASSERT_TRUE(older.came) << "the older address did not fail";
     EXPECT_EQ(older.code, G_IO_ERROR_CONNECTION_REFUSED);

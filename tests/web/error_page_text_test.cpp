@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/main_window_description.h"
-#include "platform/desktop_language.h"
 #include "base/json_string.h"
-#include "web/error_page.h"
+#include "platform/desktop_language.h"
 #include "web/crash_allowance.h"
+#include "web/error_page.h"
 #include "web/page_windows.h"
 
 namespace vantelo {
@@ -20,7 +20,9 @@ TEST(ErrorPageText, AddressesAreShownLiterallyAndCannotBreakOutOfTheScript) {
     EXPECT_EQ(EscapeHtml("a<b>&\"c'"), "a&lt;b&gt;&amp;&quot;c&#39;");
     EXPECT_EQ(ScriptString("http://x/?a=1&b=\"2\"</script>"),
               "\"http://x/?a=1\\u0026b=\\u00222\\u0022\\u003c/script\\u003e\"");
-    EXPECT_EQ(ScriptString("a\\b\nc\xE2\x80\xA8" "d"), "\"a\\u005cb\\u000ac\\u2028d\"");
+    EXPECT_EQ(ScriptString("a\\b\nc\xE2\x80\xA8"
+                           "d"),
+              "\"a\\u005cb\\u000ac\\u2028d\"");
     EXPECT_EQ(ScriptString("第1集"), "\"第1集\"");
 
     const std::string hostile = "http://127.0.0.1/\"><script>alert(1)</script><img src=x onerror=alert(2)>";
@@ -55,7 +57,8 @@ TEST(ErrorPageText, CertificateReasonsNameEveryProblemInTheDesktopsLanguage) {
     const Case cases[] = {
         {G_TLS_CERTIFICATE_UNKNOWN_CA, UiLanguage::Chinese, {"不是由可信的机构签发的"}},
         {G_TLS_CERTIFICATE_UNKNOWN_CA, UiLanguage::English, {"not issued by a trusted authority"}},
-        {GTlsCertificateFlags(G_TLS_CERTIFICATE_BAD_IDENTITY | G_TLS_CERTIFICATE_EXPIRED), UiLanguage::English,
+        {GTlsCertificateFlags(G_TLS_CERTIFICATE_BAD_IDENTITY | G_TLS_CERTIFICATE_EXPIRED),
+         UiLanguage::English,
          {"for a different site", "has expired"}},
         {G_TLS_CERTIFICATE_NOT_ACTIVATED, UiLanguage::Chinese, {"尚未生效"}},
         {G_TLS_CERTIFICATE_REVOKED, UiLanguage::English, {"revoked"}},
@@ -102,13 +105,24 @@ TEST(CrashAllowanceTest, TheQuietTimeStartsAtTenSecondsAndDoublesWithEachEndUpTo
     };
     // Each table is one page's ends, in order.
     const std::vector<std::vector<Case>> pages = {
-        {{0s, true}, {3s, false}},                 // again within 10 s: the error page
+        {{0s, true}, {3s, false}},                // again within 10 s: the error page
         {{0s, true}, {11s, true}, {11s, false}},  // every 11 s: 10, then 20 s of quiet asked
         {{0s, true}, {10s, true}, {20s, true}, {39s, false}},
         {{0s, true}, {25s, true}, {25s, true}, {25s, false}},  // every 25 s: not for ever either
         // The quiet time stops growing at an hour.
-        {{0s, true}, {10s, true}, {20s, true}, {40s, true}, {80s, true}, {160s, true}, {320s, true},
-         {640s, true}, {1280s, true}, {2560s, true}, {3600s, true}, {3600s, true}, {3599s, false}},
+        {{0s, true},
+         {10s, true},
+         {20s, true},
+         {40s, true},
+         {80s, true},
+         {160s, true},
+         {320s, true},
+         {640s, true},
+         {1280s, true},
+         {2560s, true},
+         {3600s, true},
+         {3600s, true},
+         {3599s, false}},
     };
     for (std::size_t p = 0; p < pages.size(); ++p) {
         CrashAllowance allowance;
@@ -125,8 +139,10 @@ TEST(DesktopLanguageTest, ChineseForAChineseOrUnsetDesktopEnglishForAnyOther) {
         const char* language;
         UiLanguage expected;
     };
-    const Case cases[] = {{"zh_CN", UiLanguage::Chinese}, {"zh_TW:en", UiLanguage::Chinese},
-                          {"en_US", UiLanguage::English}, {"de_DE:zh_CN", UiLanguage::English},
+    const Case cases[] = {{"zh_CN", UiLanguage::Chinese},
+                          {"zh_TW:en", UiLanguage::Chinese},
+                          {"en_US", UiLanguage::English},
+                          {"de_DE:zh_CN", UiLanguage::English},
                           {"C", UiLanguage::Chinese}};
     for (const Case& c : cases) {
         setenv("LANGUAGE", c.language, 1);
@@ -142,11 +158,11 @@ TEST(PageWindowSizeTest, TheAskedSizeWithinTheWorkAreaElseAUsefulOne) {
         int w, h;
     };
     const Case cases[] = {
-        {500, 350, {0, 0, 1024, 768}, 500, 350},    // as asked
-        {0, 0, {0, 0, 1024, 768}, 819, 614},        // four fifths of the work area
-        {100, 100, {0, 0, 1024, 768}, 819, 614},    // the engine's smallest: nothing asked
-        {0, 0, {0, 0, 800, 600}, 752, 486},         // never below the launcher's own size...
-        {0, 0, {0, 0, 640, 480}, 640, 480},         // ...unless the screen is smaller
+        {500, 350, {0, 0, 1024, 768}, 500, 350},        // as asked
+        {0, 0, {0, 0, 1024, 768}, 819, 614},            // four fifths of the work area
+        {100, 100, {0, 0, 1024, 768}, 819, 614},        // the engine's smallest: nothing asked
+        {0, 0, {0, 0, 800, 600}, 752, 486},             // never below the launcher's own size...
+        {0, 0, {0, 0, 640, 480}, 640, 480},             // ...unless the screen is smaller
         {3000, 2000, {0, 24, 1920, 1056}, 1920, 1056},  // no larger than the work area
         {600, 0, {0, 0, 1024, 768}, 600, 614},
     };

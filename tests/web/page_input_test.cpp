@@ -126,10 +126,10 @@ enum class History { Empty, CanGoBack, CanGoForward };
 struct HistoryCase {
     const char* name;
     History history;
-    unsigned button;      // a mouse button over `over`, or 0 for `key`
+    unsigned button;  // a mouse button over `over`, or 0 for `key`
     const char* over;
     guint key, modifiers;
-    const char* title;    // where the box is afterwards
+    const char* title;  // where the box is afterwards
 };
 
 void PrintTo(const HistoryCase& c, std::ostream* os) { *os << c.name; }
@@ -170,12 +170,14 @@ const HistoryCase kHistory[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Box, HistoryInput, ::testing::ValuesIn(kHistory),
-                         [](const ::testing::TestParamInfo<HistoryCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<HistoryCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct ZoomCase {
     const char* name;
     std::vector<std::pair<guint, guint>> keys;  // keyval, modifiers
-    int wheel;   // Ctrl with the wheel: notches up (+) or down (-)
+    int wheel;                                  // Ctrl with the wheel: notches up (+) or down (-)
     double level;
 };
 
@@ -185,7 +187,8 @@ class ZoomInput : public PageInput, public ::testing::WithParamInterface<ZoomCas
 
 TEST_P(ZoomInput, ZoomsInStepsWithinItsLimitsAndNeverReachesThePage) {
     const ZoomCase& c = GetParam();
-    const double textBefore = std::stod("0" + RunScript(BoxView(), "document.getElementById('text').getBoundingClientRect().height"));
+    const double textBefore =
+        std::stod("0" + RunScript(BoxView(), "document.getElementById('text').getBoundingClientRect().height"));
     ClickElement(BoxView(), "empty");
     Settle();
     PageSaw();
@@ -221,9 +224,12 @@ const ZoomCase kZoom[] = {
     {"CtrlMinus", {{GDK_KEY_minus, GDK_CONTROL_MASK}}, 0, 0.9},
     {"CtrlKeypadMinus", {{GDK_KEY_KP_Subtract, GDK_CONTROL_MASK}}, 0, 0.9},
     {"CtrlZeroAfterThreeSteps",
-     {{GDK_KEY_equal, GDK_CONTROL_MASK}, {GDK_KEY_equal, GDK_CONTROL_MASK}, {GDK_KEY_equal, GDK_CONTROL_MASK},
+     {{GDK_KEY_equal, GDK_CONTROL_MASK},
+      {GDK_KEY_equal, GDK_CONTROL_MASK},
+      {GDK_KEY_equal, GDK_CONTROL_MASK},
       {GDK_KEY_0, GDK_CONTROL_MASK}},
-     0, 1.0},
+     0,
+     1.0},
     {"CtrlWheelUpOneNotch", {}, 1, 1.1},
     {"CtrlWheelDownOneNotch", {}, -1, 0.9},
     {"CtrlWheelUpToTheLimit", {}, 20, 3.0},
@@ -260,8 +266,11 @@ TEST_P(ReloadInput, ReloadsThePageAndNeverReachesThePage) {
             reply = "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n";
         } else {
             reply = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
-                    "Date: " + HttpDate() + "\r\nLast-Modified: Sat, 12 Dec 2026 10:00:00 GMT\r\nETag: \"v1\"\r\nCache-Control: no-cache\r\n"
-                    "Content-Length: " + std::to_string(page.size()) + "\r\nConnection: close\r\n\r\n" + page;
+                    "Date: " +
+                    HttpDate() +
+                    "\r\nLast-Modified: Sat, 12 Dec 2026 10:00:00 GMT\r\nETag: \"v1\"\r\nCache-Control: no-cache\r\n"
+                    "Content-Length: " +
+                    std::to_string(page.size()) + "\r\nConnection: close\r\n\r\n" + page;
         }
         (void)send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
     });
@@ -350,7 +359,8 @@ TEST_F(PageInput, AMiddleClickOnALinkOpensItInOneNewWindowAndPastesNothing) {
 
 TEST_F(PageInput, AMiddleClickOnAScriptLinkOpensNothing) {
     server.Put("/script.html", HtmlPage("S", "<a id=link href='javascript:document.title=\"ran\"' "
-                                             "style='display:block;width:300px;height:80px'>run</a>" + kReporter));
+                                             "style='display:block;width:300px;height:80px'>run</a>" +
+                                                 kReporter));
     WriteBoxAddress("http://127.0.0.1/script.html");
     ASSERT_TRUE(WaitForTitle(BoxView(), "S"));
     HoverOverLink();

@@ -44,9 +44,7 @@ protected:
         ASSERT_TRUE(LoadLauncherShowing("Home"));
     }
     void Write(const std::string& address) { WriteBoxAddress(address); }
-    int Requests(const std::string& start) {
-        return server.Count(start);
-    }
+    int Requests(const std::string& start) { return server.Count(start); }
     // /private/ asks for a password: alice, secret.
     static std::string Protected() {
         const std::string file = std::string(std::getenv("HOME")) + "/htpasswd";
@@ -114,11 +112,14 @@ TEST_F(PageKeys, EscDismissesAnAlertAndASecondEscClosesTheWindow) {
     // With no dialog left, Esc closes the window and the loop ends; a window
     // still open after 10 s is closed by the test, which then fails.
     bool closedByTest = false;
-    guint guard = g_timeout_add_seconds(10, +[](gpointer flag) {
-        *static_cast<bool*>(flag) = true;
-        if (CurrentWindow()->window()) gtk_widget_destroy(CurrentWindow()->window());
-        return G_SOURCE_REMOVE;
-    }, &closedByTest);
+    guint guard = g_timeout_add_seconds(
+        10,
+        +[](gpointer flag) {
+            *static_cast<bool*>(flag) = true;
+            if (CurrentWindow()->window()) gtk_widget_destroy(CurrentWindow()->window());
+            return G_SOURCE_REMOVE;
+        },
+        &closedByTest);
     QueueKey(GDK_KEY_Escape);
     RunMessageLoop();  // returns once the window is gone
     EXPECT_FALSE(closedByTest);

@@ -4,7 +4,6 @@
 // every other site's notifications, the camera, the microphone, the location
 // and the screen are refused, with no dialog and nothing printed.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <mutex>
@@ -90,7 +89,8 @@ int VisibleWindows() {
 
 // The engine's own dialogs show as children of the view beside the page.
 void NoteDialog(GtkWidget* child, gpointer found) {
-    if (gtk_widget_get_visible(child) && !WEBKIT_IS_WEB_VIEW(child) && GTK_IS_BIN(child)) *static_cast<bool*>(found) = true;
+    if (gtk_widget_get_visible(child) && !WEBKIT_IS_WEB_VIEW(child) && GTK_IS_BIN(child))
+        *static_cast<bool*>(found) = true;
 }
 bool DialogOver(WebKitWebView* view) {
     bool found = false;
@@ -160,11 +160,10 @@ std::string Ask(WebKitWebView* view, const std::string& asking) {
 }
 
 // What a page does to show a notification: ask, then show whatever it heard.
-const char* const kNotify =
-    "const before = Notification.permission;"
-    "const answer = await Notification.requestPermission();"
-    "new Notification('第3集上线了', {body: '今晚八点播出'});"
-    "return before + ' ' + answer;";
+const char* const kNotify = "const before = Notification.permission;"
+                            "const answer = await Notification.requestPermission();"
+                            "new Notification('第3集上线了', {body: '今晚八点播出'});"
+                            "return before + ' ' + answer;";
 
 const char* const kCamera = "await navigator.mediaDevices.getUserMedia({video: true}); return 'allowed'";
 const char* const kMicrophone = "await navigator.mediaDevices.getUserMedia({audio: true}); return 'allowed'";
@@ -177,11 +176,11 @@ enum class Where { Box, PageWindow };
 
 struct Request {
     const char* name;
-    Where where;           // the box, or a window the home page opened
+    Where where;  // the box, or a window the home page opened
     const std::string* site;
-    const char* asking;    // the page's script
-    const char* heard;     // what the page hears
-    bool notified;         // whether a notification reaches the desktop
+    const char* asking;  // the page's script
+    const char* heard;   // what the page hears
+    bool notified;       // whether a notification reaches the desktop
     // The request the launcher is asked to answer; "" where the engine
     // answers by itself.
     const char* reaches;
@@ -241,38 +240,43 @@ TEST_P(PagePermissions, AreAnsweredQuietly) {
     EXPECT_EQ(ErrorOutput::Watched().Since(mark), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, PagePermissions, ::testing::Values(
-    Request{"OwnSiteNotification", Where::Box, &kOwnSite, kNotify, "granted granted", true, kNotificationRequest},
-    Request{"OwnSiteNotificationInAPageWindow", Where::PageWindow, &kOwnSite, kNotify, "granted granted", true,
-            kNotificationRequest},
-    // The own host on another port is the own site too. The page processes
-    // learn of it as allowed beforehand on the scheme's own port only, so
-    // there the page starts from "default", asks, and is allowed.
-    Request{"OwnSiteOnAnotherPortNotification", Where::Box, &kOwnSiteOtherPort, kNotify, "default granted", true,
-            kNotificationRequest},
-    Request{"OwnSiteOnAnotherPortNotificationInAPageWindow", Where::PageWindow, &kOwnSiteOtherPort, kNotify,
-            "default granted", true, kNotificationRequest},
-    Request{"OtherSiteNotification", Where::Box, &kOtherSite, kNotify, "default denied", false, kNotificationRequest},
-    Request{"OtherSiteNotificationInAPageWindow", Where::PageWindow, &kOtherSite, kNotify, "default denied", false,
-            kNotificationRequest},
-    // The engine's capture is off: a page finds no camera, microphone or
-    // screen to ask for (no navigator.mediaDevices).
-    Request{"Camera", Where::Box, &kOwnSite, kCamera, "TypeError", false, ""},
-    Request{"CameraInAPageWindow", Where::PageWindow, &kOwnSite, kCamera, "TypeError", false, ""},
-    Request{"Microphone", Where::Box, &kOwnSite, kMicrophone, "TypeError", false, ""},
-    Request{"Screen", Where::Box, &kOwnSite, kScreen, "TypeError", false, ""},
-    Request{"CameraAskedOfTheLauncher", Where::Box, &kOwnSite, kCamera, "NotAllowedError", false, kMediaRequest, true},
-    Request{"MicrophoneAskedOfTheLauncher", Where::Box, &kOwnSite, kMicrophone, "NotAllowedError", false,
-            kMediaRequest, true},
-    Request{"ScreenAskedOfTheLauncher", Where::Box, &kOwnSite, kScreen, "NotAllowedError", false, kMediaRequest, true},
-    Request{"Location", Where::Box, &kOwnSite,
-            "return await new Promise(heard => navigator.geolocation.getCurrentPosition(() => heard('allowed'),"
-            "e => heard(e.code === e.PERMISSION_DENIED ? 'PERMISSION_DENIED' : 'error ' + e.code)))",
-            "PERMISSION_DENIED", false, "WebKitGeolocationPermissionRequest"},
-    Request{"OtherSiteLocation", Where::Box, &kOtherSite,
-            "return await new Promise(heard => navigator.geolocation.getCurrentPosition(() => heard('allowed'),"
-            "e => heard(e.code === e.PERMISSION_DENIED ? 'PERMISSION_DENIED' : 'error ' + e.code)))",
-            "PERMISSION_DENIED", false, "WebKitGeolocationPermissionRequest"}),
+INSTANTIATE_TEST_SUITE_P(
+    Requests, PagePermissions,
+    ::testing::Values(
+        Request{"OwnSiteNotification", Where::Box, &kOwnSite, kNotify, "granted granted", true, kNotificationRequest},
+        Request{"OwnSiteNotificationInAPageWindow", Where::PageWindow, &kOwnSite, kNotify, "granted granted", true,
+                kNotificationRequest},
+        // The own host on another port is the own site too. The page processes
+        // learn of it as allowed beforehand on the scheme's own port only, so
+        // there the page starts from "default", asks, and is allowed.
+        Request{"OwnSiteOnAnotherPortNotification", Where::Box, &kOwnSiteOtherPort, kNotify, "default granted", true,
+                kNotificationRequest},
+        Request{"OwnSiteOnAnotherPortNotificationInAPageWindow", Where::PageWindow, &kOwnSiteOtherPort, kNotify,
+                "default granted", true, kNotificationRequest},
+        Request{"OtherSiteNotification", Where::Box, &kOtherSite, kNotify, "default denied", false,
+                kNotificationRequest},
+        Request{"OtherSiteNotificationInAPageWindow", Where::PageWindow, &kOtherSite, kNotify, "default denied", false,
+                kNotificationRequest},
+        // The engine's capture is off: a page finds no camera, microphone or
+        // screen to ask for (no navigator.mediaDevices).
+        Request{"Camera", Where::Box, &kOwnSite, kCamera, "TypeError", false, ""},
+        Request{"CameraInAPageWindow", Where::PageWindow, &kOwnSite, kCamera, "TypeError", false, ""},
+        Request{"Microphone", Where::Box, &kOwnSite, kMicrophone, "TypeError", false, ""},
+        Request{"Screen", Where::Box, &kOwnSite, kScreen, "TypeError", false, ""},
+        Request{"CameraAskedOfTheLauncher", Where::Box, &kOwnSite, kCamera, "NotAllowedError", false, kMediaRequest,
+                true},
+        Request{"MicrophoneAskedOfTheLauncher", Where::Box, &kOwnSite, kMicrophone, "NotAllowedError", false,
+                kMediaRequest, true},
+        Request{"ScreenAskedOfTheLauncher", Where::Box, &kOwnSite, kScreen, "NotAllowedError", false, kMediaRequest,
+                true},
+        Request{"Location", Where::Box, &kOwnSite,
+                "return await new Promise(heard => navigator.geolocation.getCurrentPosition(() => heard('allowed'),"
+                "e => heard(e.code === e.PERMISSION_DENIED ? 'PERMISSION_DENIED' : 'error ' + e.code)))",
+                "PERMISSION_DENIED", false, "WebKitGeolocationPermissionRequest"},
+        Request{"OtherSiteLocation", Where::Box, &kOtherSite,
+                "return await new Promise(heard => navigator.geolocation.getCurrentPosition(() => heard('allowed'),"
+                "e => heard(e.code === e.PERMISSION_DENIED ? 'PERMISSION_DENIED' : 'error ' + e.code)))",
+                "PERMISSION_DENIED", false, "WebKitGeolocationPermissionRequest"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A notification the page closes is taken off the desktop.

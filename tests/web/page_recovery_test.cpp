@@ -34,7 +34,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kErrorTitle = "无法打开此页";  // the desktop's language here is unset: Chinese
 
-
 // Kills every page process some time after it first shows, as a driver or the
 // sandbox that ends every page would: after a delay drawn between `least` and
 // `most`. It counts the processes it saw.
@@ -90,9 +89,7 @@ protected:
         server.Start();
         ASSERT_TRUE(LoadLauncherShowing("Home"));
     }
-    int HomeRequests() {
-        return server.Count("GET / ");
-    }
+    int HomeRequests() { return server.Count("GET / "); }
     std::string PageText() { return RunScript(BoxView(), "document.body.innerText"); }
 };
 
@@ -105,8 +102,8 @@ TEST_F(PageRecovery, WhenEveryPageProcessDiesTheBoxStopsAfterTheErrorPageUntilTh
     PageProcessKiller killer(1000ms, 1500ms);
     // The home page's process, then the reload's, then the error page's.
     ASSERT_TRUE(PumpUntil([&] { return killer.Seen() >= 3; }, 15s)) << killer.Seen();
-    PumpFor(15s);  // a bounded wait for processes that must not start
-    EXPECT_LE(killer.Seen(), 4);  // the engine may give the error page a process of its own
+    PumpFor(15s);                  // a bounded wait for processes that must not start
+    EXPECT_LE(killer.Seen(), 4);   // the engine may give the error page a process of its own
     EXPECT_EQ(HomeRequests(), 2);  // the first load and one reload
     ASSERT_NE(CurrentWindow()->window(), nullptr);
 
@@ -122,7 +119,7 @@ TEST_F(PageRecovery, APageThatDiesEveryElevenSecondsGetsTheErrorPageNotAReloadFo
     Load();
     PageProcessKiller killer(11s, 11s);
     ASSERT_TRUE(PumpUntil([&] { return HomeRequests() == 3; }, 30s));  // the first two ends reload
-    ASSERT_TRUE(WaitForTitle(BoxView(), kErrorTitle, 20));              // the third shows the error page
+    ASSERT_TRUE(WaitForTitle(BoxView(), kErrorTitle, 20));             // the third shows the error page
     EXPECT_NE(PageText().find("进程"), std::string::npos) << PageText();
     PumpFor(15s);  // the error page's own process ends too: nothing more loads
     EXPECT_EQ(HomeRequests(), 3);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -53,14 +52,16 @@ TEST_P(PageWindows, HaveTheAskedOrADefaultSizeCentredOnTheLaunchersMonitorAndThe
     const Opening& opening = GetParam();
     ContentServer server;
     server.Put("/index.html",
-               HtmlPage("Home", "<a id=blank href='/episode.html' target='_blank' " + kFill + ">episode</a>"
-                                "<button id=sized onclick=\"window.open('/episode.html','','width=500,height=350')\" " +
-                                kFill + ">small</button>"));
+               HtmlPage("Home",
+                        "<a id=blank href='/episode.html' target='_blank' " + kFill +
+                            ">episode</a>"
+                            "<button id=sized onclick=\"window.open('/episode.html','','width=500,height=350')\" " +
+                            kFill + ">small</button>"));
     server.Put("/episode.html", HtmlPage("第2集", "<p>episode two</p>"));
     server.Start();
     ASSERT_TRUE(LoadLauncherShowing("Home"));
-    RunScript(BoxView(), std::string("document.getElementById('") + (std::string(opening.element) == "blank" ? "sized" : "blank") +
-                             "').style.display='none'");
+    RunScript(BoxView(), std::string("document.getElementById('") +
+                             (std::string(opening.element) == "blank" ? "sized" : "blank") + "').style.display='none'");
     ClickWidget(BrowserBox().widget);
     ASSERT_TRUE(PumpUntil([] { return OpenPageWindowCount() == 1 && PageWindow(); }));
     GtkWidget* window = PageWindow();
@@ -69,7 +70,8 @@ TEST_P(PageWindows, HaveTheAskedOrADefaultSizeCentredOnTheLaunchersMonitorAndThe
 
     GdkRectangle area;
     gdk_monitor_get_workarea(gdk_display_get_monitor_at_window(gdk_display_get_default(),
-                                                               gtk_widget_get_window(CurrentWindow()->window())), &area);
+                                                               gtk_widget_get_window(CurrentWindow()->window())),
+                             &area);
     int width = 0, height = 0;
     gtk_window_get_size(GTK_WINDOW(window), &width, &height);
     if (opening.width) {
@@ -88,15 +90,16 @@ TEST_P(PageWindows, HaveTheAskedOrADefaultSizeCentredOnTheLaunchersMonitorAndThe
     EXPECT_TRUE(PumpUntil([&] { return std::string(gtk_window_get_title(GTK_WINDOW(window)) ?: "") == "第2集"; }));
 }
 
-INSTANTIATE_TEST_SUITE_P(Openings, PageWindows, ::testing::Values(
-    Opening{"TargetBlankLink", "blank", 0, 0},
-    Opening{"WindowOpenWithASize", "button", 500, 350}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Openings, PageWindows,
+                         ::testing::Values(Opening{"TargetBlankLink", "blank", 0, 0},
+                                           Opening{"WindowOpenWithASize", "button", 500, 350}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PageWindowViews, AWindowClosedBeforeItShowsLeavesNoViewBehind) {
     ContentServer server;
     server.Put("/index.html", HtmlPage("Home", "<button onclick=\"var w=window.open('/episode.html');w.close();"
-                                               "document.title='closed'\" " + kFill + ">x</button>"));
+                                               "document.title='closed'\" " +
+                                                   kFill + ">x</button>"));
     server.Put("/episode.html", HtmlPage("episode"));
     server.Start();
     ASSERT_TRUE(LoadLauncherShowing("Home"));
@@ -108,7 +111,8 @@ TEST(PageWindowViews, AWindowClosedBeforeItShowsLeavesNoViewBehind) {
         close, 0,
         [](GSignalInvocationHint*, guint, const GValue* params, gpointer) -> gboolean {
             ++closed;
-            g_object_weak_ref(G_OBJECT(g_value_get_object(&params[0])), [](gpointer, GObject*) { ++freed; }, nullptr);
+            g_object_weak_ref(
+                G_OBJECT(g_value_get_object(&params[0])), [](gpointer, GObject*) { ++freed; }, nullptr);
             return TRUE;
         },
         nullptr, nullptr);
@@ -124,10 +128,13 @@ TEST(PageWindowViews, AWindowClosedBeforeItShowsLeavesNoViewBehind) {
 TEST(PageWindowFlood, OneClickThatOpensAHundredGetsAFewAndNoClickGetsNone) {
     ContentServer server;
     server.Put("/index.html",
-               HtmlPage("Home", "<button onclick=\"var n=0;for(var i=0;i<100;i++)if(window.open('/episode.html?'+i))n++;"
-                                "document.title='opened '+n\" " + kFill + ">flood</button>"
-                                "<script>setTimeout(function(){for(var i=0;i<5;i++)window.open('/episode.html?auto'+i)},"
-                                "100)</script>"));
+               HtmlPage("Home",
+                        "<button onclick=\"var n=0;for(var i=0;i<100;i++)if(window.open('/episode.html?'+i))n++;"
+                        "document.title='opened '+n\" " +
+                            kFill +
+                            ">flood</button>"
+                            "<script>setTimeout(function(){for(var i=0;i<5;i++)window.open('/episode.html?auto'+i)},"
+                            "100)</script>"));
     server.Put("/episode.html", HtmlPage("episode"));
     server.Start();
     ASSERT_TRUE(LoadLauncherShowing("Home"));
@@ -243,9 +250,10 @@ TEST_P(ContextMenuWindows, OpenExactlyOneWindowWithThePage) {
     const MenuOpening& opening = GetParam();
     ContentServer server;
     server.Put("/index.html",
-               HtmlPage("Home", "<a id=link href='/episode.html' style='display:block;width:300px;height:120px'>episode</a>"
-                                "<video id=video src='/episode.webm' style='display:block;width:300px;height:120px;"
-                                "background:black'></video>"));
+               HtmlPage("Home",
+                        "<a id=link href='/episode.html' style='display:block;width:300px;height:120px'>episode</a>"
+                        "<video id=video src='/episode.webm' style='display:block;width:300px;height:120px;"
+                        "background:black'></video>"));
     server.Put("/episode.html", HtmlPage("第2集", "<p>episode two</p>"));
     server.Put("/episode.webm", "not a film");
     server.Start();
@@ -259,8 +267,9 @@ TEST_P(ContextMenuWindows, OpenExactlyOneWindowWithThePage) {
     readyToShow = 0;
     const guint ready = g_signal_lookup("ready-to-show", WEBKIT_TYPE_WEB_VIEW);
     const gulong hook = g_signal_add_emission_hook(
-        ready, 0, [](GSignalInvocationHint*, guint, const GValue*, gpointer) -> gboolean { return ++readyToShow, TRUE; },
-        nullptr, nullptr);
+        ready, 0,
+        [](GSignalInvocationHint*, guint, const GValue*, gpointer) -> gboolean { return ++readyToShow, TRUE; }, nullptr,
+        nullptr);
 
     RightClickElement(BoxView(), opening.element);
     ASSERT_TRUE(PumpUntil([] { return ShownMenu() != nullptr; })) << "no context menu";
@@ -291,9 +300,10 @@ TEST_P(ContextMenuWindows, OpenExactlyOneWindowWithThePage) {
     for (const std::string& warning : ToolkitWarnings()) ADD_FAILURE() << "Gtk-WARNING: " << warning;
 }
 
-INSTANTIATE_TEST_SUITE_P(Items, ContextMenuWindows, ::testing::Values(
-    MenuOpening{"OpenLinkInNewWindow", "link", "Open Link in New Window", "/episode.html"},
-    MenuOpening{"OpenVideoInNewWindow", "video", "Open Video in New Window", "/episode.webm"}),
+INSTANTIATE_TEST_SUITE_P(
+    Items, ContextMenuWindows,
+    ::testing::Values(MenuOpening{"OpenLinkInNewWindow", "link", "Open Link in New Window", "/episode.html"},
+                      MenuOpening{"OpenVideoInNewWindow", "video", "Open Video in New Window", "/episode.webm"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

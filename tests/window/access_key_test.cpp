@@ -14,7 +14,6 @@ struct CaptionCase {
 };
 void PrintTo(const CaptionCase& c, std::ostream* os) { *os << c.caption; }
 
-
 class CaptionAccessKey : public ::testing::TestWithParam<CaptionCase> {};
 
 TEST_P(CaptionAccessKey, MnemonicFormAndKey) {

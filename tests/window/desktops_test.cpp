@@ -26,7 +26,6 @@
 #include "window/controls.h"
 #include "window/main_window.h"
 #include "window/shell.h"
-#include "window/main_window.h"
 
 namespace vantelo::test {
 namespace {
@@ -63,8 +62,9 @@ Frame FrameOf(GtkWidget* window) {
     unsigned long n = 0, after;
     unsigned char* data = nullptr;
     Frame f;
-    if (XGetWindowProperty(d, XidOf(window), XInternAtom(d, "_NET_FRAME_EXTENTS", False), 0, 4, False,
-                           XA_CARDINAL, &type, &format, &n, &after, &data) == Success && n == 4) {
+    if (XGetWindowProperty(d, XidOf(window), XInternAtom(d, "_NET_FRAME_EXTENTS", False), 0, 4, False, XA_CARDINAL,
+                           &type, &format, &n, &after, &data) == Success &&
+        n == 4) {
         const auto* v = reinterpret_cast<const long*>(data);
         f = Frame{int(v[0]), int(v[1]), int(v[2]), int(v[3])};
     }
@@ -97,8 +97,9 @@ std::vector<std::string> Atoms(GtkWidget* window, const char* property) {
     unsigned long n = 0, after;
     unsigned char* data = nullptr;
     std::vector<std::string> names;
-    if (XGetWindowProperty(d, XidOf(window), XInternAtom(d, property, False), 0, 64, False, XA_ATOM, &type, &format,
-                           &n, &after, &data) == Success && data) {
+    if (XGetWindowProperty(d, XidOf(window), XInternAtom(d, property, False), 0, 64, False, XA_ATOM, &type, &format, &n,
+                           &after, &data) == Success &&
+        data) {
         for (unsigned long i = 0; i < n; ++i) {
             char* name = XGetAtomName(d, reinterpret_cast<Atom*>(data)[i]);
             names.emplace_back(name);
@@ -140,10 +141,10 @@ bool FullScreen(GtkWidget* window) {
 // what each window manager gives on Xvfb 1024 × 768.
 struct Desktop {
     WindowManager wm;
-    Frame frame;             // as the window manager announces it
-    GdkRectangle outer;      // frame included
+    Frame frame;         // as the window manager announces it
+    GdkRectangle outer;  // frame included
     int clientWidth, clientHeight;
-    bool allowsFullScreen;   // asked of the window manager, for a window of fixed size
+    bool allowsFullScreen;  // asked of the window manager, for a window of fixed size
 };
 void PrintTo(const Desktop& d, std::ostream* os) { *os << NameOf(d.wm); }
 
@@ -152,10 +153,9 @@ class UnderWindowManager : public ::testing::TestWithParam<Desktop> {};
 TEST_P(UnderWindowManager, WholeCentredFullScreenAndBackNotMaximisable) {
     const Desktop& desktop = GetParam();
     ContentServer server;
-    server.Put("/index.html",
-               "<!DOCTYPE html><html><head><meta charset=utf-8><title>Home</title></head><body>"
-               "<div onclick='this.requestFullscreen()' style='position:fixed;left:0;top:0;width:100%;"
-               "height:100%'>video</div></body></html>");
+    server.Put("/index.html", "<!DOCTYPE html><html><head><meta charset=utf-8><title>Home</title></head><body>"
+                              "<div onclick='this.requestFullscreen()' style='position:fixed;left:0;top:0;width:100%;"
+                              "height:100%'>video</div></body></html>");
     server.Start();
     StartDesktopAndShell({1024, 768, true, desktop.wm});
     LoadWindow(MainWindowDescription());
@@ -187,9 +187,9 @@ TEST_P(UnderWindowManager, WholeCentredFullScreenAndBackNotMaximisable) {
     const int clientWidth = std::max(752 - f.left - f.right, 736);
     const int clientHeight = std::max(486 - f.top - f.bottom, 451);
     const int outerWidth = clientWidth + f.left + f.right, outerHeight = clientHeight + f.top + f.bottom;
-    std::printf("%s: frame %d,%d,%d,%d outer %dx%d+%d+%d client %dx%d\n", NameOf(desktop.wm), f.left, f.right,
-                f.top, f.bottom, placed.outer.width, placed.outer.height, placed.outer.x, placed.outer.y,
-                placed.client.width, placed.client.height);
+    std::printf("%s: frame %d,%d,%d,%d outer %dx%d+%d+%d client %dx%d\n", NameOf(desktop.wm), f.left, f.right, f.top,
+                f.bottom, placed.outer.width, placed.outer.height, placed.outer.x, placed.outer.y, placed.client.width,
+                placed.client.height);
     EXPECT_GT(f.top, 0) << "a title bar";
     EXPECT_EQ(placed.client.width, clientWidth);
     EXPECT_EQ(placed.client.height, clientHeight);
@@ -227,19 +227,21 @@ TEST_P(UnderWindowManager, WholeCentredFullScreenAndBackNotMaximisable) {
     // A page's full screen fills the monitor, and Esc gives the window back
     // exactly as it was within a second.
     ClickWidget(BrowserBox().widget);
-    ASSERT_TRUE(PumpUntil([&] { return FullScreen(window) && Measure(window).client.width == 1024; },
-                          std::chrono::seconds(5)))
+    ASSERT_TRUE(
+        PumpUntil([&] { return FullScreen(window) && Measure(window).client.width == 1024; }, std::chrono::seconds(5)))
         << "full screen state " << FullScreen(window) << " client " << Str(Measure(window).client);
     const WindowOnScreen full = Measure(window);
     EXPECT_EQ(full.client.x, 0);
     EXPECT_EQ(full.client.y, 0);
     EXPECT_EQ(full.client.width, 1024);
     EXPECT_EQ(full.client.height, 768);
-    PumpUntil([&] {
-        GtkAllocation a;
-        gtk_widget_get_allocation(BrowserBox().widget, &a);
-        return a.width == 1024 && a.height == 768;
-    }, std::chrono::seconds(2));
+    PumpUntil(
+        [&] {
+            GtkAllocation a;
+            gtk_widget_get_allocation(BrowserBox().widget, &a);
+            return a.width == 1024 && a.height == 768;
+        },
+        std::chrono::seconds(2));
     GtkAllocation box;
     gtk_widget_get_allocation(BrowserBox().widget, &box);
     EXPECT_EQ(box.width, 1024);
@@ -247,8 +249,8 @@ TEST_P(UnderWindowManager, WholeCentredFullScreenAndBackNotMaximisable) {
 
     PressKey(GDK_KEY_Escape);
     const auto left = std::chrono::steady_clock::now();
-    const bool back = PumpUntil([&] { return !FullScreen(window) && Measure(window) == placed; },
-                                std::chrono::seconds(1));
+    const bool back =
+        PumpUntil([&] { return !FullScreen(window) && Measure(window) == placed; }, std::chrono::seconds(1));
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - left);
     EXPECT_TRUE(back) << "after " << took.count() << " ms: outer " << Str(Measure(window).outer) << " client "
                       << Str(Measure(window).client) << ", was " << Str(placed.outer) << " " << Str(placed.client);
@@ -288,14 +290,15 @@ TEST_P(UnderWindowManager, WholeCentredFullScreenAndBackNotMaximisable) {
     EXPECT_TRUE(Measure(window) == placed) << Str(Measure(window).outer) << " " << Str(Measure(window).client);
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, UnderWindowManager, ::testing::Values(
-    Desktop{WindowManager::Openbox, {1, 1, 20, 1}, {136, 141, 752, 486}, 750, 465, true},
-    Desktop{WindowManager::Xfwm4, {5, 5, 29, 5}, {136, 141, 752, 486}, 742, 452, true},
-    Desktop{WindowManager::Metacity, {5, 5, 42, 5}, {136, 135, 752, 498}, 742, 451, false},
-    Desktop{WindowManager::Mutter, {0, 0, 37, 0}, {136, 140, 752, 488}, 752, 451, false},
-    Desktop{WindowManager::Fluxbox, {1, 1, 20, 1}, {136, 141, 752, 486}, 750, 465, true},
-    Desktop{WindowManager::Icewm, {2, 2, 21, 2}, {136, 141, 752, 486}, 748, 463, true},
-    Desktop{WindowManager::KWin, {0, 0, 41, 0}, {136, 138, 752, 492}, 752, 451, true}),
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, UnderWindowManager,
+    ::testing::Values(Desktop{WindowManager::Openbox, {1, 1, 20, 1}, {136, 141, 752, 486}, 750, 465, true},
+                      Desktop{WindowManager::Xfwm4, {5, 5, 29, 5}, {136, 141, 752, 486}, 742, 452, true},
+                      Desktop{WindowManager::Metacity, {5, 5, 42, 5}, {136, 135, 752, 498}, 742, 451, false},
+                      Desktop{WindowManager::Mutter, {0, 0, 37, 0}, {136, 140, 752, 488}, 752, 451, false},
+                      Desktop{WindowManager::Fluxbox, {1, 1, 20, 1}, {136, 141, 752, 486}, 750, 465, true},
+                      Desktop{WindowManager::Icewm, {2, 2, 21, 2}, {136, 141, 752, 486}, 748, 463, true},
+                      Desktop{WindowManager::KWin, {0, 0, 41, 0}, {136, 138, 752, 492}, 752, 451, true}),
     [](const ::testing::TestParamInfo<Desktop>& info) { return std::string(NameOf(info.param.wm)); });
 
 // Large text and high-density screens: the whole description at the scale.
@@ -303,10 +306,10 @@ struct Scaling {
     const char* name;
     const char* variable;  // set before the toolkit starts, or nullptr
     const char* value;
-    int xftDpi;            // Xft.dpi in the X server's resources, or 0
+    int xftDpi;  // Xft.dpi in the X server's resources, or 0
     bool windowManager;
     WindowManager wm;
-    double scale;          // the description's
+    double scale;                 // the description's
     int outerWidth, outerHeight;  // device pixels
     Frame frame;                  // device pixels
     int clientWidth, clientHeight;
@@ -363,8 +366,7 @@ TEST_P(Scaled, WholeDescriptionAtTheScaleCentred) {
         EXPECT_EQ(a.width, int(std::lround((r.left + r.width) * c.scale)) - a.x) << r.name;
         EXPECT_EQ(a.height, int(std::lround((r.top + r.height) * c.scale)) - a.y) << r.name;
         if (r.kind != ControlKind::HtmlViewer) {
-            EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.width <= area.width && a.y + a.height <= area.height)
-                << r.name;
+            EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.width <= area.width && a.y + a.height <= area.height) << r.name;
         }
     }
 }

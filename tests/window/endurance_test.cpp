@@ -5,22 +5,22 @@
 // have.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <malloc.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <string>
-#include <thread>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "app/button_actions.h"
@@ -124,8 +124,9 @@ protected:
 };
 
 void Report(const char* what, const Growth& g, double line) {
-    std::printf("| %s | samples | heap, first quarter's lowest | last quarter's lowest | per unit | line |\n| | %zu | %.2f MiB | %.2f MiB | %.1f B | %.0f B |\n",
-                what, g.samples, g.firstMiB, g.lastMiB, g.bytesPerUnit, line);
+    std::printf(
+        "| %s | samples | heap, first quarter's lowest | last quarter's lowest | per unit | line |\n| | %zu | %.2f MiB | %.2f MiB | %.1f B | %.0f B |\n",
+        what, g.samples, g.firstMiB, g.lastMiB, g.bytesPerUnit, line);
 }
 
 TEST_F(EnduranceOnTheHeap, TenThousandFetchesLeaveNothingOnTheHeap) {
@@ -198,10 +199,12 @@ public:
     // Runs the loop until `count` were asked (two minutes at most), and a
     // little longer for any beyond them; then what was asked.
     std::vector<int> WaitFor(std::size_t count) {
-        PumpUntil([&] {
-            std::lock_guard<std::mutex> lock(mutex_);
-            return served_.size() >= count;
-        }, std::chrono::seconds(120));
+        PumpUntil(
+            [&] {
+                std::lock_guard<std::mutex> lock(mutex_);
+                return served_.size() >= count;
+            },
+            std::chrono::seconds(120));
         PumpFor(std::chrono::milliseconds(500));
         std::lock_guard<std::mutex> lock(mutex_);
         return served_;
@@ -346,16 +349,17 @@ TEST(Endurance, AHugeBodyUnderALoweredMemoryLimitEndsInTheFatalBoxWith255) {
         LoadWindow(RecordingDescription());
         WaitUntilSettled(CurrentWindow()->window());
         const int fd = pipe_fds[1];
-        g_signal_add_emission_hook(g_signal_lookup("map", GTK_TYPE_WIDGET), 0,
-                                   +[](GSignalInvocationHint*, guint, const GValue* values, gpointer fd) -> gboolean {
-                                       GtkWidget* w = GTK_WIDGET(g_value_get_object(&values[0]));
-                                       if (GTK_IS_DIALOG(w) && std::string(gtk_window_get_title(GTK_WINDOW(w))) == "错误") {
-                                           ReportDialogText(w, fd);
-                                           close(GPOINTER_TO_INT(fd));
-                                       }
-                                       return TRUE;
-                                   },
-                                   GINT_TO_POINTER(fd), nullptr);
+        g_signal_add_emission_hook(
+            g_signal_lookup("map", GTK_TYPE_WIDGET), 0,
+            +[](GSignalInvocationHint*, guint, const GValue* values, gpointer fd) -> gboolean {
+                GtkWidget* w = GTK_WIDGET(g_value_get_object(&values[0]));
+                if (GTK_IS_DIALOG(w) && std::string(gtk_window_get_title(GTK_WINDOW(w))) == "错误") {
+                    ReportDialogText(w, fd);
+                    close(GPOINTER_TO_INT(fd));
+                }
+                return TRUE;
+            },
+            GINT_TO_POINTER(fd), nullptr);
         // Room for what the process has now and 512 MiB more: the body will not fit.
         long pages = 0;
         std::ifstream("/proc/self/statm") >> pages;

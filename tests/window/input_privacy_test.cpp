@@ -5,7 +5,6 @@
 // a core dump of it, and a button held on a window above MainWindow (an
 // on-screen keyboard) must not hold MainWindow's keys back.
 #include <gtest/gtest.h>
-
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -189,8 +188,8 @@ public:
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         while (std::chrono::steady_clock::now() < end) {
             XEvent e;
-            if (!XCheckWindowEvent(display_, window_, KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask,
-                                   &e)) {
+            if (!XCheckWindowEvent(display_, window_,
+                                   KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask, &e)) {
                 usleep(2'000);
                 continue;
             }
@@ -209,7 +208,8 @@ public:
         int x = 0, y = 0;
         XWindowAttributes a;
         XGetWindowAttributes(display_, window_, &a);
-        XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), a.width / 2, a.height / 2, &x, &y, &child);
+        XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), a.width / 2, a.height / 2, &x, &y,
+                              &child);
         return GdkPoint{x, y};
     }
 
@@ -280,11 +280,13 @@ TEST_F(InputOfOtherPrograms, NothingOfTheirKeysAndClicksIsLeftASecondLater) {
     // The order needs another program's input for about a second at most; the
     // times of its keys and clicks, in order, are what would be left of it.
     std::string found;
-    const bool gone = PumpUntil([&] {
-        PumpFor(std::chrono::milliseconds(200));
-        found = FindInMemory(times);
-        return found.empty();
-    }, std::chrono::seconds(4));
+    const bool gone = PumpUntil(
+        [&] {
+            PumpFor(std::chrono::milliseconds(200));
+            found = FindInMemory(times);
+            return found.empty();
+        },
+        std::chrono::seconds(4));
     const long long ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - typed).count();
     EXPECT_TRUE(gone) << "still " << found << " " << ms << " ms after the last input";
@@ -308,8 +310,8 @@ TEST_P(AButtonHeldAboveMainWindow, HoldsNoKeyOfMainWindowBack) {
     main.width = gtk_widget_get_allocated_width(CurrentWindow()->window());
     main.height = gtk_widget_get_allocated_height(CurrentWindow()->window());
     OtherProgram keyboard;
-    keyboard.Open(GetParam().kind, GdkRectangle{main.x + main.width / 4, main.y + main.height / 4, main.width / 2,
-                                                main.height / 2});
+    keyboard.Open(GetParam().kind,
+                  GdkRectangle{main.x + main.width / 4, main.y + main.height / 4, main.width / 2, main.height / 2});
     gtk_window_present(GTK_WINDOW(CurrentWindow()->window()));
     ASSERT_TRUE(PumpUntil([] { return gtk_window_is_active(GTK_WINDOW(CurrentWindow()->window())); }));
     ASSERT_EQ(FocusedControl(), "按钮1");
@@ -341,7 +343,9 @@ TEST_P(AButtonHeldAboveMainWindow, HoldsNoKeyOfMainWindowBack) {
 INSTANTIATE_TEST_SUITE_P(InputOfOtherPrograms, AButtonHeldAboveMainWindow,
                          ::testing::Values(WindowOnTop{"KeptAboveByTheWindowManager", OtherProgram::Kind::KeptAbove},
                                            WindowOnTop{"OverrideRedirect", OtherProgram::Kind::OverrideRedirect}),
-                         [](const ::testing::TestParamInfo<WindowOnTop>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<WindowOnTop>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace vantelo::test

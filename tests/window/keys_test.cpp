@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdlib>
-
 #include <iterator>
 #include <string>
 #include <vector>
@@ -103,9 +102,9 @@ TEST_F(Keys, AltClicksTheFirstStoredButtonCarryingTheKey) {
     WriteCaption(LinkButton(2), Text::FromCString("Top &9"));
     PressKey(GDK_KEY_a, GDK_MOD1_MASK);
     PressKey(GDK_KEY_9, GDK_MOD1_MASK);
-    PressKey(GDK_KEY_z, GDK_MOD1_MASK);                    // nobody's key
-    PressKey(GDK_KEY_a, GDK_MOD1_MASK | GDK_SHIFT_MASK);   // not with Shift
-    PressKey(GDK_KEY_a, GDK_MOD1_MASK | GDK_CONTROL_MASK); // nor with Ctrl
+    PressKey(GDK_KEY_z, GDK_MOD1_MASK);                     // nobody's key
+    PressKey(GDK_KEY_a, GDK_MOD1_MASK | GDK_SHIFT_MASK);    // not with Shift
+    PressKey(GDK_KEY_a, GDK_MOD1_MASK | GDK_CONTROL_MASK);  // nor with Ctrl
     EXPECT_EQ(HandlerLog(), (std::vector<std::string>{"按钮5", "按钮2"}));
 }
 
@@ -200,8 +199,8 @@ TEST_P(KeysInsideThePage, AreThePagesAndLeaveTheFocusThere) {
                          "if (e.key !== 'Control' && e.key !== 'Shift') seen.push((e.ctrlKey ? 'Ctrl+' : '') +"
                          "(e.shiftKey ? 'Shift+' : '') + e.key)}, true); 0");
     PressKey(key.keyval, key.modifiers);
-    EXPECT_TRUE(PumpUntil([&] { return RunScript(BoxView(), "seen.join(' ')") == key.pageSees; },
-                          std::chrono::seconds(2)))
+    EXPECT_TRUE(
+        PumpUntil([&] { return RunScript(BoxView(), "seen.join(' ')") == key.pageSees; }, std::chrono::seconds(2)))
         << RunScript(BoxView(), "seen.join(' ')");
     EXPECT_EQ(FocusedControl(), "inside 超文本浏览框1");
     EXPECT_TRUE(HandlerLog().empty());
@@ -247,12 +246,13 @@ TEST_F(Keys, FocusComesBackToTheLastFocusedControlOnReactivation) {
 // A page that keeps painting: a requestAnimationFrame loop that moves a box
 // and counts its frames, and a CSS animation.
 std::string PaintingPage() {
-    return HtmlPage("Painting",
-                    "<style>@keyframes turn{to{transform:rotate(360deg)}}"
-                    "#turn{width:80px;height:80px;background:linear-gradient(red,blue);animation:turn .5s linear infinite}"
-                    "</style><div id=turn></div><div id=box style='width:50px;height:50px;background:green'></div>"
-                    "<script>var frames=0;function f(){document.getElementById('box').style.marginLeft="
-                    "(frames%200)+'px';frames++;requestAnimationFrame(f)}requestAnimationFrame(f)</script>");
+    return HtmlPage(
+        "Painting",
+        "<style>@keyframes turn{to{transform:rotate(360deg)}}"
+        "#turn{width:80px;height:80px;background:linear-gradient(red,blue);animation:turn .5s linear infinite}"
+        "</style><div id=turn></div><div id=box style='width:50px;height:50px;background:green'></div>"
+        "<script>var frames=0;function f(){document.getElementById('box').style.marginLeft="
+        "(frames%200)+'px';frames++;requestAnimationFrame(f)}requestAnimationFrame(f)</script>");
 }
 
 int FramesPainted() { return std::atoi(RunScript(BoxView(), "frames").c_str()); }
@@ -279,8 +279,8 @@ TEST(KeysWhileAPagePaints, ReachTheirButtonAtOnce) {
         const auto pressed = std::chrono::steady_clock::now();
         QueueKey(GDK_KEY_space);
         // A held key would wait as long as the page paints: far past this.
-        ASSERT_TRUE(PumpUntil([&] { return HandlerLog().size() == static_cast<std::size_t>(i); },
-                              std::chrono::seconds(10)));
+        ASSERT_TRUE(
+            PumpUntil([&] { return HandlerLog().size() == static_cast<std::size_t>(i); }, std::chrono::seconds(10)));
         EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(1));
     }
     EXPECT_EQ(HandlerLog(), std::vector<std::string>(5, "按钮1"));

@@ -7,7 +7,6 @@
 #include "tests/support/desktop.h"
 #include "tests/support/recording_window.h"
 #include "window/controls.h"
-#include "window/shell.h"
 #include "window/main_window.h"
 #include "window/shell.h"
 

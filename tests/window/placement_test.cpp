@@ -1,17 +1,15 @@
 // Where MainWindow comes up and what frame it has, on real X servers of several
 // sizes, with and without a window manager.
 #include <gtest/gtest.h>
-
-#include <ostream>
 #include <X11/Xatom.h>
 #include <gdk/gdkx.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "tests/support/desktop.h"
 #include "tests/support/recording_window.h"
-#include "window/main_window.h"
 #include "window/main_window.h"
 #include "window/shell.h"
 
@@ -23,8 +21,9 @@ struct Screen {
     bool windowManager;
     int x, y;
 };
-void PrintTo(const Screen& c, std::ostream* os) { *os << c.width << "x" << c.height << (c.windowManager ? " openbox" : " bare"); }
-
+void PrintTo(const Screen& c, std::ostream* os) {
+    *os << c.width << "x" << c.height << (c.windowManager ? " openbox" : " bare");
+}
 
 class Placement : public ::testing::TestWithParam<Screen> {};
 
@@ -34,8 +33,12 @@ TEST_P(Placement, OuterRectangleIsCentredAt752By486) {
     LoadRecordingWindow();
     GtkWidget* window = CurrentWindow()->window();
     // The window manager may settle the frame a little after the map.
-    PumpUntil([&] { GdkRectangle r = OuterRectangle(window); return r.x == s.x && r.y == s.y && r.width == 752 && r.height == 486; },
-              std::chrono::seconds(3));
+    PumpUntil(
+        [&] {
+            GdkRectangle r = OuterRectangle(window);
+            return r.x == s.x && r.y == s.y && r.width == 752 && r.height == 486;
+        },
+        std::chrono::seconds(3));
     const GdkRectangle r = OuterRectangle(window);
     EXPECT_EQ(r.x, s.x);
     EXPECT_EQ(r.y, s.y);
@@ -60,7 +63,8 @@ std::vector<std::string> AtomList(GtkWidget* window, const char* property) {
     unsigned char* data = nullptr;
     std::vector<std::string> names;
     if (XGetWindowProperty(d, GDK_WINDOW_XID(gdk), XInternAtom(d, property, False), 0, 64, False, XA_ATOM, &type,
-                           &format, &n, &after, &data) == Success && data) {
+                           &format, &n, &after, &data) == Success &&
+        data) {
         auto* atoms = reinterpret_cast<Atom*>(data);
         for (unsigned long i = 0; i < n; ++i) {
             char* name = XGetAtomName(d, atoms[i]);

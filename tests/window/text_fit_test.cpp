@@ -98,8 +98,9 @@ std::string WhatIsCut(GtkLabel* label) {
 // The toolkit hands the font on in points at the screen's resolution.
 double PixelSizeOf(const PangoFontDescription* font, PangoContext* context) {
     const double size = static_cast<double>(pango_font_description_get_size(font)) / PANGO_SCALE;
-    return pango_font_description_get_size_is_absolute(font) ? size
-                                                             : size * pango_cairo_context_get_resolution(context) / 72.0;
+    return pango_font_description_get_size_is_absolute(font)
+               ? size
+               : size * pango_cairo_context_get_resolution(context) / 72.0;
 }
 
 WebKitWebView* EngineViewOf(Control* box) {
@@ -166,8 +167,12 @@ TEST_P(TextFit, EveryStoredTextAndSampleCaptionShowsWhole) {
 
 TEST_P(TextFit, ACaptionTooLongForItsButtonIsStillCutByIt) {
     Control* button = CurrentWindow()->Find("按钮1");
-    const std::string tooLong = "\xC3\xBF\xCD\xED" "12" "\xB5\xE3\xC8\xED\xBC\xFE\xB0\xB4\xC5\xA5" "+"
-                                "\xCD\xF8\xD5\xBE\xCD\xAC\xB2\xBD\xB8\xFC\xD0\xC2";  // 每晚12点软件按钮+网站同步更新 in GBK
+    const std::string tooLong =
+        "\xC3\xBF\xCD\xED"
+        "12"
+        "\xB5\xE3\xC8\xED\xBC\xFE\xB0\xB4\xC5\xA5"
+        "+"
+        "\xCD\xF8\xD5\xBE\xCD\xAC\xB2\xBD\xB8\xFC\xD0\xC2";  // 每晚12点软件按钮+网站同步更新 in GBK
     WriteCaption(*button, Text(tooLong.data(), tooLong.size()));
     PumpFor(std::chrono::milliseconds(100));
     EXPECT_EQ(button->caption, "每晚12点软件按钮+网站同步更新");

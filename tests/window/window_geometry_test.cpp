@@ -31,7 +31,9 @@ TEST(ControlsExtent, TheRightAndBottomOfEditionButtonNotTheBrowserBoxOverhang) {
 }
 
 TEST(DescriptionScale, TextScaleAboveOneElseOne) {
-    struct Row { double dpi, scale; };
+    struct Row {
+        double dpi, scale;
+    };
     for (const Row& r : {Row{96, 1.0}, Row{144, 1.5}, Row{192, 2.0}, Row{120, 1.25}, Row{72, 1.0}, Row{0, 1.0},
                          Row{-1, 1.0}, Row{96 * 100, 8.0}}) {
         EXPECT_DOUBLE_EQ(DescriptionScale(r.dpi), r.scale) << r.dpi << " dpi";
