@@ -1,6 +1,7 @@
 #include "remote/content_fetch.h"
 
 #include <curl/curl.h>
+#include <glib.h>
 #include <strings.h>
 #include <sys/socket.h>
 
@@ -301,6 +302,9 @@ std::vector<FetchResult> ContentFetch::TakeResults() {
                                                   : FetchFailure::TimedOut;
             results[i].status = slot.status;
             if (slot.memoryWanted) memoryWanted = slot.memoryWanted;
+            g_debug("fetched %s: status %ld, %zu bytes%s%s", slot.address.c_str(), results[i].status,
+                    results[i].body.size(),
+                    results[i].failure == FetchFailure::None ? "" : ", failed: ", NameOf(results[i].failure));
         }
     }
     shared_->changed.notify_all();

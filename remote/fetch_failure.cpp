@@ -30,4 +30,18 @@ FetchFailure FailureOf(CURLcode code, CURL* easy, bool responded) {
     }
 }
 
+const char* NameOf(FetchFailure failure) {
+    switch (failure) {
+        case FetchFailure::None: return "";
+        case FetchFailure::NotFetchable: return "not a web address";
+        case FetchFailure::NameNotFound: return "the name does not resolve";
+        case FetchFailure::Refused: return "refused";
+        case FetchFailure::Unreachable: return "unreachable";
+        case FetchFailure::TimedOut: return "timed out";
+        case FetchFailure::Closed: return "closed before a response";
+        case FetchFailure::Insecure: return "no secure connection";
+    }
+    return "";
+}
+
 }  // namespace vantelo

@@ -9,5 +9,7 @@ namespace vantelo {
 
 // None when a response came (`responded`) or the transfer ended well.
 FetchFailure FailureOf(CURLcode code, CURL* easy, bool responded);
+// The failure in a few words, for the traces; "" for None.
+const char* NameOf(FetchFailure failure);
 
 }  // namespace vantelo

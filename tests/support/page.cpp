@@ -1,6 +1,7 @@
 #include "tests/support/page.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "app/main_window_description.h"
@@ -61,6 +62,15 @@ bool LoadLauncherShowing(const std::string& title) {
 }
 
 void WriteBoxAddress(const std::string& address) { WriteAddress(BrowserBox(), Text(address.data(), address.size())); }
+
+bool WaitForVideoPast(double seconds) {
+    return PumpUntil(
+        [seconds] {
+            PumpFor(std::chrono::milliseconds(100));
+            return std::atof(RunScript(BoxView(), "document.getElementById('v').currentTime").c_str()) > seconds;
+        },
+        std::chrono::seconds(30));
+}
 
 std::string HtmlPage(const std::string& title, const std::string& body) {
     return "<!DOCTYPE html><html><head><meta charset=utf-8><title>" + title + "</title></head><body>" + body +

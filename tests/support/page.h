@@ -21,6 +21,10 @@ bool LoadLauncherShowing(const std::string& title);
 // The BrowserBox's address write, as a LinkButton's handler makes it.
 void WriteBoxAddress(const std::string& address);
 
+// Waits until the video element `v` of the box's page has played past
+// `seconds`; false if it does not within 30 s.
+bool WaitForVideoPast(double seconds);
+
 // A small UTF-8 HTML page with this title and body.
 std::string HtmlPage(const std::string& title, const std::string& body = "");
 // A real click (XTEST) on the middle of the page's element with this id.

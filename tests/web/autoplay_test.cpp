@@ -47,12 +47,7 @@ TEST_P(Autoplay, PlaysWithSoundWithoutAClick) {
     server.Start();
     ASSERT_TRUE(LoadLauncherShowing("Home"));
 
-    const bool playing = PumpUntil(
-        [] {
-            PumpFor(std::chrono::milliseconds(100));
-            return std::atof(RunScript(BoxView(), "v.currentTime").c_str()) > 0.5;
-        },
-        std::chrono::seconds(30));
+    const bool playing = WaitForVideoPast(0.5);
     const std::string state = RunScript(
         BoxView(),
         "'time ' + v.currentTime.toFixed(2) + ', paused ' + v.paused + ', muted ' + v.muted + ', refused ' + refused");

@@ -75,12 +75,7 @@ TEST_P(Media, PlaysInTheBox) {
                    std::string(clip.start) + "\n</script></body></html>");
     server.Start();
     ASSERT_TRUE(LoadLauncherShowing("Home"));
-    const bool played = PumpUntil(
-        [] {
-            PumpFor(std::chrono::milliseconds(100));
-            return std::atof(RunScript(BoxView(), "document.getElementById('v').currentTime").c_str()) > 2;
-        },
-        std::chrono::seconds(30));
+    const bool played = WaitForVideoPast(2);
     const std::string state = RunScript(
         BoxView(),
         "var b = []; for (var i = 0; i < v.buffered.length; i++) b.push(v.buffered.start(i).toFixed(2) + '-' + v.buffered.end(i).toFixed(2));"
