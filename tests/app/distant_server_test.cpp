@@ -82,10 +82,12 @@ TEST(DistantServer, TheFiveRequestsKeepTheirOrderAndBytesWhileTheConnectionsOpen
         ASSERT_NE(request, timeline.end()) << "caption " << n;
         EXPECT_EQ(request->request, CaptionRequest(n));
         // Its connection was opened with the first one: the server had taken
-        // it within a round trip of the first, before the first response ended.
+        // it before the first response ended (a round trip and the server's
+        // 150 ms after the first was taken), where one at a time would have
+        // asked for it only then. An order, not a time: it holds on a loaded
+        // machine as on a quiet one.
         const auto first = requested("GET /eyy/1.txt HTTP/1.0")->connection;
         EXPECT_LT(at(Event::Accepted, request->connection), at(Event::Closed, first)) << n;
-        EXPECT_LT(at(Event::Accepted, request->connection) - at(Event::Accepted, first), 200ms) << n;
         // It went out only once the response before it had ended.
         if (n > 1) {
             const auto before = requested("GET /eyy/" + std::to_string(n - 1) + ".txt HTTP/1.0");

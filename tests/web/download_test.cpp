@@ -174,7 +174,7 @@ TEST_F(Downloads, APromptAsksWhereAndAcceptingSavesTheWholeFileAndSaysSo) {
     const std::string saved = folder + "/第1集.bin";
     ASSERT_TRUE(PumpUntil([&] { return TextsOf(DownloadWindow()).find("下载完成") != std::string::npos; }))
         << TextsOf(DownloadWindow());
-    EXPECT_EQ(ReadWholeFile(saved), episode);
+    EXPECT_TRUE(SameBytes(ReadWholeFile(saved), episode));
     const std::string texts = TextsOf(DownloadWindow());
     EXPECT_NE(texts.find("第1集.bin"), std::string::npos) << texts;
     EXPECT_NE(texts.find("打开文件夹"), std::string::npos) << texts;
@@ -244,7 +244,7 @@ TEST_P(ReplacingAFile, KeepsTheOldFileUntilTheNewOneIsWhole) {
     // Half of it in: the old file untouched, the half beside it.
     ASSERT_TRUE(PumpUntil([&] { return Shows(DownloadWindow(), "10.0") && FilesInFolder() >= 2u; }))
         << Listing() << TextsOf(DownloadWindow());
-    EXPECT_EQ(ReadWholeFile(path), old);
+    EXPECT_TRUE(SameBytes(ReadWholeFile(path), old));
 
     if (c.end == HeldFilm::Hold) {
         ClickWidget(ButtonOf(DownloadWindow(), "取消"));
@@ -255,7 +255,7 @@ TEST_P(ReplacingAFile, KeepsTheOldFileUntilTheNewOneIsWhole) {
         EXPECT_TRUE(PumpUntil([&] { return Shows(DownloadWindow(), said); })) << TextsOf(DownloadWindow());
     }
     EXPECT_TRUE(PumpUntil([&] { return FilesInFolder() == 1u; })) << Listing();
-    EXPECT_TRUE(ReadWholeFile(path) == (c.replaced ? film.body : old)) << ReadWholeFile(path).size();
+    EXPECT_TRUE(SameBytes(ReadWholeFile(path), c.replaced ? film.body : old));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, ReplacingAFile,
@@ -316,7 +316,7 @@ TEST_P(SuggestedNames, AreOfferedAsTextThatCanBeSaved) {
     EXPECT_EQ(std::string(name.get() ?: ""), c.offered);
     PressKey(GDK_KEY_Return);
     EXPECT_TRUE(PumpUntil([] { return Shows(DownloadWindow(), "下载完成"); })) << TextsOf(DownloadWindow());
-    EXPECT_TRUE(ReadWholeFile(folder + "/" + c.offered) == film.body) << Listing();
+    EXPECT_TRUE(SameBytes(ReadWholeFile(folder + "/" + c.offered), film.body)) << Listing();
 }
 
 std::string Repeat(const std::string& s, int n) {

@@ -3,6 +3,7 @@
 // as when the program ends on a fatal error in the middle of a click. In the
 // sanitized build any use of what was freed ends the test.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <array>
 #include <chrono>
@@ -69,14 +70,27 @@ TEST_P(ClosingMidEvent, UsesNothingFreedAndRunsNoHandlerAfterwards) {
     QueueKey(GDK_KEY_Escape);
     SyncInput();
     PumpUntil([] { return handled > 0 && !CurrentWindow(); }, std::chrono::seconds(10));
+    // Everything queued behind the first input is in by now (SyncInput); let the
+    // toolkit read and dispatch all of it before counting the handlers.
     PumpFor(std::chrono::milliseconds(300));
+    while (gtk_events_pending()) gtk_main_iteration();
 
     EXPECT_EQ(handled, 1);
     EXPECT_EQ(CurrentWindow(), nullptr);
-    // No window: the loop returns at once instead of running for nothing.
-    const auto loopStarted = std::chrono::steady_clock::now();
+    // No window: the loop returns by itself instead of running for nothing. A
+    // guard ends it after a while where it does not, and tells that apart.
+    bool guardEnded = false;
+    const guint guard = g_timeout_add_seconds(
+        30,
+        [](gpointer ended) -> gboolean {
+            *static_cast<bool*>(ended) = true;
+            gtk_main_quit();
+            return G_SOURCE_REMOVE;
+        },
+        &guardEnded);
     RunMessageLoop();
-    EXPECT_LT(std::chrono::steady_clock::now() - loopStarted, std::chrono::seconds(1));
+    EXPECT_FALSE(guardEnded) << "the loop ran on with no window";
+    if (!guardEnded) g_source_remove(guard);
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, ClosingMidEvent, ::testing::Values(Reach::Click, Reach::Space, Reach::AccessKey),

@@ -276,12 +276,14 @@ TEST(KeysWhileAPagePaints, ReachTheirButtonAtOnce) {
         SCOPED_TRACE("Space " + std::to_string(i));
         const int frames = FramesPainted();
         ASSERT_TRUE(PumpUntil([&] { return FramesPainted() > frames + 3; })) << "the page stopped painting";
-        const auto pressed = std::chrono::steady_clock::now();
+        const int framesAtPress = FramesPainted();
         QueueKey(GDK_KEY_space);
-        // A held key would wait as long as the page paints: far past this.
+        // A held key would wait as long as the page paints. Counted in the
+        // page's own frames, which a loaded machine slows down as it slows
+        // the key: a handled key is a few frames away, a held one never.
         ASSERT_TRUE(
             PumpUntil([&] { return HandlerLog().size() == static_cast<std::size_t>(i); }, std::chrono::seconds(10)));
-        EXPECT_LT(std::chrono::steady_clock::now() - pressed, std::chrono::seconds(1));
+        EXPECT_LT(FramesPainted() - framesAtPress, 60);
     }
     EXPECT_EQ(HandlerLog(), std::vector<std::string>(5, "按钮1"));
 }

@@ -58,6 +58,7 @@ struct Case {
     int deviceScale;
     Rect outer;       // expected, device pixels
     Size clientSize;  // expected, toolkit pixels
+    Rect client;      // expected, device pixels: where the client area lies on the screen
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
@@ -75,50 +76,48 @@ TEST_P(Geometry, OuterAndClient) {
     const WindowGeometry g = ComputeWindowGeometry(q);
     EXPECT_EQ(g.outer, c.outer) << g.outer.x << "," << g.outer.y << " " << g.outer.width << "x" << g.outer.height;
     EXPECT_EQ(g.clientSize, c.clientSize) << g.clientSize.width << "x" << g.clientSize.height;
-    // The client area is the outer rectangle less the frame, in device pixels.
-    const FrameExtents& f = c.frame;
-    EXPECT_EQ(g.client, (Rect{g.outer.x + std::max(f.left, 0), g.outer.y + std::max(f.top, 0),
-                              g.clientSize.width * c.deviceScale, g.clientSize.height * c.deviceScale}));
-    EXPECT_EQ(g.x * c.deviceScale, g.outer.x);
-    EXPECT_EQ(g.y * c.deviceScale, g.outer.y);
+    EXPECT_EQ(g.client, c.client) << g.client.x << "," << g.client.y << " " << g.client.width << "x" << g.client.height;
+    // The window is placed in toolkit pixels: the outer corner, at the device scale.
+    EXPECT_EQ(g.x * c.deviceScale, c.outer.x);
+    EXPECT_EQ(g.y * c.deviceScale, c.outer.y);
 }
 
 const Rect k1024{0, 0, 1024, 768};
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Frames, Geometry, ::testing::Values(
-    Case{"no_window_manager", k1024, {0, 0, 0, 0}, 1, 1, {136, 141, 752, 486}, {752, 486}},
-    Case{"openbox_fluxbox", k1024, {1, 1, 20, 1}, 1, 1, {136, 141, 752, 486}, {750, 465}},
-    Case{"xfwm4", k1024, {5, 5, 29, 5}, 1, 1, {136, 141, 752, 486}, {742, 452}},
-    Case{"icewm", k1024, {2, 2, 21, 2}, 1, 1, {136, 141, 752, 486}, {748, 463}},
+    Case{"no_window_manager", k1024, {0, 0, 0, 0}, 1, 1, {136, 141, 752, 486}, {752, 486}, {136, 141, 752, 486}},
+    Case{"openbox_fluxbox", k1024, {1, 1, 20, 1}, 1, 1, {136, 141, 752, 486}, {750, 465}, {137, 161, 750, 465}},
+    Case{"xfwm4", k1024, {5, 5, 29, 5}, 1, 1, {136, 141, 752, 486}, {742, 452}, {141, 170, 742, 452}},
+    Case{"icewm", k1024, {2, 2, 21, 2}, 1, 1, {136, 141, 752, 486}, {748, 463}, {138, 162, 748, 463}},
     // Title bars that leave less than 451: the window grows and is centred for it.
-    Case{"metacity_mutter", k1024, {0, 0, 37, 0}, 1, 1, {136, 140, 752, 488}, {752, 451}},
-    Case{"breeze", k1024, {0, 0, 41, 0}, 1, 1, {136, 138, 752, 492}, {752, 451}},
-    Case{"wide_border", k1024, {10, 10, 30, 10}, 1, 1, {134, 138, 756, 491}, {736, 451}},
-    Case{"exactly_enough", k1024, {8, 8, 27, 8}, 1, 1, {136, 141, 752, 486}, {736, 451}},
+    Case{"metacity_mutter", k1024, {0, 0, 37, 0}, 1, 1, {136, 140, 752, 488}, {752, 451}, {136, 177, 752, 451}},
+    Case{"breeze", k1024, {0, 0, 41, 0}, 1, 1, {136, 138, 752, 492}, {752, 451}, {136, 179, 752, 451}},
+    Case{"wide_border", k1024, {10, 10, 30, 10}, 1, 1, {134, 138, 756, 491}, {736, 451}, {144, 168, 736, 451}},
+    Case{"exactly_enough", k1024, {8, 8, 27, 8}, 1, 1, {136, 141, 752, 486}, {736, 451}, {144, 168, 736, 451}},
     // Wayland: GTK's own title bar (47 pixels with Adwaita) is the only frame.
-    Case{"wayland_title_bar", k1024, {0, 0, 47, 0}, 1, 1, {136, 135, 752, 498}, {752, 451}},
-    Case{"nonsense_negative_frame", k1024, {-5, -5, -5, -5}, 1, 1, {136, 141, 752, 486}, {752, 486}}));
+    Case{"wayland_title_bar", k1024, {0, 0, 47, 0}, 1, 1, {136, 135, 752, 498}, {752, 451}, {136, 182, 752, 451}},
+    Case{"nonsense_negative_frame", k1024, {-5, -5, -5, -5}, 1, 1, {136, 141, 752, 486}, {752, 486}, {136, 141, 752, 486}}));
 
 INSTANTIATE_TEST_SUITE_P(Screens, Geometry, ::testing::Values(
-    Case{"s640x480", {0, 0, 640, 480}, {0, 0, 0, 0}, 1, 1, {-56, -3, 752, 486}, {752, 486}},
-    Case{"s751_wide", {0, 0, 751, 600}, {0, 0, 0, 0}, 1, 1, {0, 57, 752, 486}, {752, 486}},
-    Case{"s1365_wide", {0, 0, 1365, 768}, {1, 1, 20, 1}, 1, 1, {306, 141, 752, 486}, {750, 465}},
-    Case{"s640x480_grown", {0, 0, 640, 480}, {0, 0, 37, 0}, 1, 1, {-56, -4, 752, 488}, {752, 451}},
-    Case{"second_monitor_primary", {1024, 0, 1280, 1024}, {1, 1, 20, 1}, 1, 1, {1288, 269, 752, 486}, {750, 465}}));
+    Case{"s640x480", {0, 0, 640, 480}, {0, 0, 0, 0}, 1, 1, {-56, -3, 752, 486}, {752, 486}, {-56, -3, 752, 486}},
+    Case{"s751_wide", {0, 0, 751, 600}, {0, 0, 0, 0}, 1, 1, {0, 57, 752, 486}, {752, 486}, {0, 57, 752, 486}},
+    Case{"s1365_wide", {0, 0, 1365, 768}, {1, 1, 20, 1}, 1, 1, {306, 141, 752, 486}, {750, 465}, {307, 161, 750, 465}},
+    Case{"s640x480_grown", {0, 0, 640, 480}, {0, 0, 37, 0}, 1, 1, {-56, -4, 752, 488}, {752, 451}, {-56, 33, 752, 451}},
+    Case{"second_monitor_primary", {1024, 0, 1280, 1024}, {1, 1, 20, 1}, 1, 1, {1288, 269, 752, 486}, {750, 465}, {1289, 289, 750, 465}}));
 
 INSTANTIATE_TEST_SUITE_P(Scales, Geometry, ::testing::Values(
-    Case{"text_1_5", {0, 0, 1600, 1200}, {0, 0, 0, 0}, 1.5, 1, {236, 235, 1128, 729}, {1128, 729}},
-    Case{"text_1_5_openbox", {0, 0, 1600, 1200}, {1, 1, 20, 1}, 1.5, 1, {236, 235, 1128, 729}, {1126, 708}},
+    Case{"text_1_5", {0, 0, 1600, 1200}, {0, 0, 0, 0}, 1.5, 1, {236, 235, 1128, 729}, {1128, 729}, {236, 235, 1128, 729}},
+    Case{"text_1_5_openbox", {0, 0, 1600, 1200}, {1, 1, 20, 1}, 1.5, 1, {236, 235, 1128, 729}, {1126, 708}, {237, 255, 1126, 708}},
     // 737 − 37 = 692 is more than the 677 the controls need at 1.5.
-    Case{"text_1_5_metacity", {0, 0, 1600, 1200}, {0, 0, 37, 0}, 1.5, 1, {236, 235, 1128, 729}, {1128, 692}},
-    Case{"text_2", {0, 0, 1600, 1200}, {1, 1, 20, 1}, 2, 1, {48, 114, 1504, 972}, {1502, 951}},
+    Case{"text_1_5_metacity", {0, 0, 1600, 1200}, {0, 0, 37, 0}, 1.5, 1, {236, 235, 1128, 729}, {1128, 692}, {236, 272, 1128, 692}},
+    Case{"text_2", {0, 0, 1600, 1200}, {1, 1, 20, 1}, 2, 1, {48, 114, 1504, 972}, {1502, 951}, {49, 134, 1502, 951}},
     // GDK_SCALE=2: the frame is in device pixels, the client area in toolkit pixels.
-    Case{"device_2_bare", {0, 0, 2048, 1536}, {0, 0, 0, 0}, 1, 2, {272, 282, 1504, 972}, {752, 486}},
-    Case{"device_2_even_frame", {0, 0, 2048, 1536}, {2, 2, 40, 2}, 1, 2, {272, 282, 1504, 972}, {750, 465}},
+    Case{"device_2_bare", {0, 0, 2048, 1536}, {0, 0, 0, 0}, 1, 2, {272, 282, 1504, 972}, {752, 486}, {272, 282, 1504, 972}},
+    Case{"device_2_even_frame", {0, 0, 2048, 1536}, {2, 2, 40, 2}, 1, 2, {272, 282, 1504, 972}, {750, 465}, {274, 322, 1500, 930}},
     // An odd frame cannot be met in whole toolkit pixels: one device pixel short.
-    Case{"device_2_openbox", {0, 0, 2048, 1536}, {1, 1, 20, 1}, 1, 2, {272, 282, 1504, 971}, {751, 475}},
-    Case{"device_2_metacity", {0, 0, 2048, 1536}, {0, 0, 37, 0}, 1, 2, {272, 282, 1504, 971}, {752, 467}}));
+    Case{"device_2_openbox", {0, 0, 2048, 1536}, {1, 1, 20, 1}, 1, 2, {272, 282, 1504, 971}, {751, 475}, {273, 302, 1502, 950}},
+    Case{"device_2_metacity", {0, 0, 2048, 1536}, {0, 0, 37, 0}, 1, 2, {272, 282, 1504, 971}, {752, 467}, {272, 319, 1504, 934}}));
 // clang-format on
 
 }  // namespace
