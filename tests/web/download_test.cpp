@@ -2,16 +2,22 @@
 // download folder with the site's name for the file; accepting saves the whole
 // file and says so, cancelling saves nothing, and a broken transfer says it
 // failed. A file of the chosen name is replaced only by a finished download;
-// closing the launcher mid-download asks first; downloads a page starts on its
-// own get one chooser at a time.
+// closing the launcher mid-download asks first, and ending a download with it
+// leaves no part file even where the engine never gets to remove its own;
+// downloads a page starts on its own get one chooser at a time.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/gobject_ref.h"
 #include "tests/support/content_server.h"
@@ -19,6 +25,7 @@
 #include "tests/support/desktop.h"
 #include "tests/support/files.h"
 #include "tests/support/page.h"
+#include "tests/support/processes.h"
 #include "tests/support/scripted_server.h"
 #include "web/download_window.h"
 #include "window/close_question.h"
@@ -293,6 +300,81 @@ TEST_F(Downloads, ClosingTheLauncherMidDownloadAsksFirst) {
     EXPECT_TRUE(PumpUntil([] { return CurrentWindow()->window() == nullptr; }));
     EXPECT_TRUE(PumpUntil([&] { return FilesInFolder() == 0u; })) << Listing();
 }
+
+// The engine's network process, held still (stopped) while this lives: the
+// engine does nothing of its own until it is let go.
+class NetworkProcessHeld {
+public:
+    NetworkProcessHeld() {
+        const std::set<pid_t> found = DescendantsNamed(getpid(), "WebKitNetworkPr");
+        if (found.size() == 1) pid_ = *found.begin();
+        if (pid_ > 0) kill(pid_, SIGSTOP);
+    }
+    ~NetworkProcessHeld() {
+        if (pid_ > 0) kill(pid_, SIGCONT);
+    }
+    NetworkProcessHeld(const NetworkProcessHeld&) = delete;
+    NetworkProcessHeld& operator=(const NetworkProcessHeld&) = delete;
+    // Whether it has stopped.
+    bool held() const {
+        return pid_ > 0 && PumpUntil([this] {
+                   const std::vector<ProcessEntry> all = ListProcesses();
+                   return std::any_of(all.begin(), all.end(),
+                                      [this](const ProcessEntry& p) { return p.pid == pid_ && p.state == 'T'; });
+               });
+    }
+
+private:
+    pid_t pid_ = 0;
+};
+
+// How the user ends a download with the launcher.
+void StopAndQuit() {
+    gtk_window_close(GTK_WINDOW(CurrentWindow()->window()));
+    ASSERT_TRUE(PumpUntil([] { return QuitQuestion() != nullptr; }));
+    WaitUntilSettled(QuitQuestion());
+    ClickWidget(ButtonOf(QuitQuestion(), "停止下载并退出"));
+    ASSERT_TRUE(PumpUntil([] { return CurrentWindow()->window() == nullptr; }));
+}
+void CloseTheDownloadsWindow() {
+    gtk_window_close(GTK_WINDOW(DownloadWindow()));  // as its frame's close button
+    ASSERT_TRUE(PumpUntil([] { return DownloadWindow() == nullptr; }));
+}
+
+struct EndCase {
+    const char* name;
+    void (*end)();
+};
+void PrintTo(const EndCase& c, std::ostream* out) { *out << c.name; }
+class EndingMidDownload : public Downloads, public ::testing::WithParamInterface<EndCase> {};
+
+// A download the user ends mid-body (the launcher quit with it stopped, or its
+// window closed) leaves no part file even where the engine never gets to it:
+// the engine removes its files only once its network process has taken the
+// cancel, which the launcher does not wait for (it exits, and a session that
+// ends with it may take the network process first). The network process is
+// held still from before the user's word until the folder is read, so what is
+// gone then, the launcher removed.
+TEST_P(EndingMidDownload, LeavesNoPartFileWithoutWaitingForTheEngine) {
+    HeldFilm film;
+    Load();
+    Write(film.server.Address("/film.mkv"));
+    ASSERT_TRUE(PumpUntil([] { return Chooser() != nullptr; }));
+    WaitUntilSettled(Chooser());
+    PressKey(GDK_KEY_Return);
+    ASSERT_TRUE(PumpUntil([&] { return Shows(DownloadWindow(), "10.0") && FilesInFolder() >= 1u; }))
+        << Listing() << TextsOf(DownloadWindow());
+
+    NetworkProcessHeld engine;
+    ASSERT_TRUE(engine.held()) << "the engine has no network process of its own to hold";
+    ASSERT_NO_FATAL_FAILURE(GetParam().end());
+    EXPECT_EQ(Listing(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, EndingMidDownload,
+                         ::testing::Values(EndCase{"StopAndQuit", StopAndQuit},
+                                           EndCase{"DownloadsWindowClosed", CloseTheDownloadsWindow}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The name a site suggests, as the chooser offers it and the file is saved.
 struct NameCase {

@@ -158,6 +158,51 @@ TEST(PageWindowFlood, OneClickThatOpensAHundredGetsAFewAndNoClickGetsNone) {
     EXPECT_TRUE(PumpUntil([] { return OpenPageWindowCount() == 3; }));
 }
 
+// What refuses a window no click asked for is the launcher's own rule, not
+// only the engine's setting: with the engine's pop-up blocking off (here, in
+// the test; the launcher leaves it on), the engine asks for a window opened on
+// load and one opened from a timer, and the page gets none; a click on the
+// same page still gets its window.
+TEST(PageWindowFlood, NoClickGetsNoneEvenWithTheEnginesOwnBlockingOff) {
+    ContentServer server;
+    server.Put("/index.html", HtmlPage("Home"));
+    server.Put(
+        "/alone.html",
+        HtmlPage("Alone",
+                 "<button onclick=\"document.title=window.open('/episode.html')?'click opened':'click refused'\" " +
+                     kFill +
+                     ">open</button>"
+                     "<script>var said=[];function tried(how){said.push(how+(window.open('/episode.html?'+how)?"
+                     "' opened':' refused'));if(said.length==2)document.title=said.join(', ')}"
+                     "onload=function(){tried('load');setTimeout(function(){tried('timer')},0)}</script>"));
+    server.Put("/episode.html", HtmlPage("episode"));
+    server.Start();
+    ASSERT_TRUE(LoadLauncherShowing("Home"));
+    WebKitSettings* settings = webkit_web_view_get_settings(BoxView());
+    // On as the launcher leaves it; off for this test alone.
+    ASSERT_FALSE(webkit_settings_get_javascript_can_open_windows_automatically(settings));
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+    // Every window the engine asks the launcher for.
+    static int asked = 0;
+    const guint create = g_signal_lookup("create", WEBKIT_TYPE_WEB_VIEW);
+    const gulong hook = g_signal_add_emission_hook(
+        create, 0, [](GSignalInvocationHint*, guint, const GValue*, gpointer) -> gboolean { return ++asked, TRUE; },
+        nullptr, nullptr);
+
+    WriteBoxAddress(server.Base() + "/alone.html");
+    ASSERT_TRUE(PumpUntil([] { return Title(BoxView()).find(", ") != std::string::npos; }, std::chrono::seconds(15)))
+        << Title(BoxView());
+    ASSERT_EQ(Title(BoxView()), "load refused, timer refused");
+    EXPECT_EQ(asked, 2);  // the engine let both through to the launcher
+    EXPECT_EQ(OpenPageWindowCount(), 0);
+
+    ClickWidget(BrowserBox().widget);
+    EXPECT_TRUE(WaitForTitle(BoxView(), "click opened")) << Title(BoxView());
+    EXPECT_TRUE(PumpUntil([] { return OpenPageWindowCount() == 1; }));
+    EXPECT_EQ(asked, 3);
+    g_signal_remove_emission_hook(create, hook);
+}
+
 // The context menu's new window items open one window, as a link with a
 // target does: the page asked for in it, and no second, empty one.
 struct MenuOpening {
