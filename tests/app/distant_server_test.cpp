@@ -4,15 +4,19 @@
 // network kept away come once it is back; a click whose address could not be
 // had says so and can be tried again; and the box opens web addresses only.
 #include <gtest/gtest.h>
+#include <gio/gio.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/main_window_description.h"
+#include "base/fetch_in_progress.h"
 #include "platform/desktop_language.h"
 #include "tests/support/content_server.h"
 #include "tests/support/controls.h"
@@ -214,6 +218,90 @@ TEST_F(ContentServerComesBack, AClickWhoseAddressCouldNotBeHadSaysSoAndItsRetryC
     EXPECT_TRUE(WaitForTitle(BoxView(), "page 2"));
     const std::vector<std::string> requests = server.Requests();
     EXPECT_EQ(std::count(requests.begin(), requests.end(), "GET /eyy/2wangzhi.txt HTTP/1.0"), 1);
+}
+
+// Changes the network of the test's own namespace, which has loopback alone
+// until a test gives it more.
+bool Ip(const std::string& arguments) { return std::system(("ip " + arguments).c_str()) == 0; }
+
+// Runs the main loop until what the network monitor's last word asked for
+// has run: what its handler queued on the loop, and the fetch that started.
+void WaitForWhatTheNetworkAsked() {
+    bool ran = false;
+    g_idle_add_full(
+        G_PRIORITY_LOW,
+        [](gpointer data) {
+            WhenNoFetch([data] { *static_cast<bool*>(data) = true; });
+            return G_SOURCE_REMOVE;
+        },
+        &ran, nullptr);
+    ASSERT_TRUE(PumpUntil([&ran] { return ran; }));
+}
+
+std::vector<std::string> RequestLines(const ScriptedServer& server, std::size_t from) {
+    std::vector<std::string> lines;
+    const std::vector<std::string> requests = server.Requests();
+    for (std::size_t i = from; i < requests.size(); ++i) lines.push_back(FirstLine(requests[i]));
+    return lines;
+}
+
+TEST(NetworkComesBack, CaptionsKeptAwayComeWhenTheDesktopSaysTheNetworkIsAvailable) {
+    // GLib's netlink monitor sees this test's own namespace; NetworkManager's,
+    // where the machine runs one, would tell of the machine's network instead.
+    g_setenv("GIO_USE_NETWORK_MONITOR", "netlink", TRUE);
+    // Until the network comes, captions 4 and 5 and the home page get no
+    // answer: their connections close, as when the way to the server breaks.
+    std::atomic<bool> networkUp{false};
+    ScriptedServer server(
+        [&networkUp](int fd, const std::string& request) {
+            const bool caption = request.find("GET /eyy/") == 0;
+            const bool keptAway = request.find("GET /eyy/4.txt ") == 0 || request.find("GET /eyy/5.txt ") == 0;
+            if (!networkUp && (keptAway || !caption)) return;
+            ScriptedServer::Send(fd, Reply("200 OK", "Content-Type: text/html\r\n",
+                                           caption ? "caption " + request.substr(9, 1) : HtmlPage("Home")));
+        },
+        80);
+    StartDesktopAndShell();
+    LoadWindow(MainWindowDescription());
+    WaitUntilSettled(CurrentWindow()->window());
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"caption 1", "caption 2", "caption 3", "", ""}));
+    // The home page failed too, so its load asks for nothing again: the box
+    // shows the launcher's own error page until the end.
+    ASSERT_TRUE(PumpUntil([] { return RunScript(BoxView(), "document.getElementById('retry') ? 'y' : ''") == "y"; }));
+
+    GNetworkMonitor* monitor = g_network_monitor_get_default();
+    ASSERT_STREQ(G_OBJECT_TYPE_NAME(monitor), "GNetworkMonitorNetlink");
+    ASSERT_FALSE(g_network_monitor_get_network_available(monitor));  // loopback alone
+    static std::vector<bool> told;  // outlives the test, should it end before the handler goes
+    const gulong listening = g_signal_connect(monitor, "network-changed",
+                                              G_CALLBACK(+[](GNetworkMonitor*, gboolean available, gpointer data) {
+                                                  static_cast<std::vector<bool>*>(data)->push_back(available);
+                                              }),
+                                              &told);
+    const std::size_t before = server.Requests().size();
+    networkUp = true;
+
+    // A link with an address but no default route: a change after which the
+    // network is still not available asks for nothing.
+    ASSERT_TRUE(Ip("link add vt0 type veth peer name vt1") && Ip("link set vt1 up") &&
+                Ip("addr add 10.77.0.1/24 dev vt0") && Ip("link set vt0 up"));
+    ASSERT_TRUE(PumpUntil([] { return !told.empty(); }));
+    EXPECT_EQ(told, std::vector<bool>(told.size(), false));
+    WaitForWhatTheNetworkAsked();
+    EXPECT_EQ(RequestLines(server, before), std::vector<std::string>{});
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"caption 1", "caption 2", "caption 3", "", ""}));
+
+    // The default route: the network is available, and the two captions come.
+    ASSERT_TRUE(Ip("route add default dev vt0"));
+    EXPECT_TRUE(PumpUntil([] { return Captions()[4] == "caption 5"; }));
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"caption 1", "caption 2", "caption 3", "caption 4", "caption 5"}));
+    EXPECT_EQ(told.back(), true);
+    WaitForWhatTheNetworkAsked();
+    // Only the two were asked for, once each, and the home page was not.
+    EXPECT_EQ(RequestLines(server, before),
+              (std::vector<std::string>{"GET /eyy/4.txt HTTP/1.0", "GET /eyy/5.txt HTTP/1.0"}));
+    EXPECT_EQ(RunScript(BoxView(), "document.getElementById('retry') ? 'y' : ''"), "y");
+    g_signal_handler_disconnect(monitor, listening);
 }
 
 // What an address file may hold, and what the box does with it.

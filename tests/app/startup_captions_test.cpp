@@ -101,6 +101,18 @@ TEST(StartupCaptions, ANotFoundPageIsTheCaptionAndAnEmptyOneLeavesItBlank) {
     EXPECT_EQ(Shown("按钮5"), "");
 }
 
+TEST(StartupCaptions, CharactersGbkAddsToGb2312ShowOnTheButton) {
+    ContentServer server;
+    server.Put("/eyy/1.txt", "\x81\x40\xA0\xFE\x80");      // 丂 狛 €, none of them in GB2312
+    server.Put("/eyy/2.txt", "\xD7\xDB\x81\x80\xD2\xD5");  // 综 亐 艺
+    server.Start();
+    StartDesktopAndShell();
+    LoadMainWindow();
+    EXPECT_EQ(LinkButton(1).caption, "丂狛€");
+    EXPECT_EQ(Shown("按钮1"), "丂狛€");
+    EXPECT_EQ(Shown("按钮2"), "综亐艺");
+}
+
 // Whether the pixels of a rectangle of the window's client area, as the X
 // server holds them, are all of one colour.
 bool OneColour(GtkWidget* window, int x, int y, int width, int height) {

@@ -91,6 +91,12 @@ const SetCase kSets[] = {
     {"utf8-bom", {{"/eyy/1.txt", "error", "UTF-8 byte-order mark"}}},
     {"utf16-bom", {{"/eyy/2.txt", "error", "UTF-16 byte-order mark"}}},
     {"utf8-caption", {{"/eyy/3.txt", "error", "saved as UTF-8? \"电视剧\" shows as \"鐢佃"}}},
+    // UTF-8 whose bytes are GBK too: every byte decodes, to other characters.
+    {"utf8-caption-also-gbk",
+     {{"/eyy/1.txt", "error", "saved as UTF-8? \"电影\" shows as \"鐢靛奖\": save it as GBK (code page 936)"}}},
+    {"utf8-lines-also-gbk",
+     {{"/eyy/4.txt", "error",
+       "saved as UTF-8? \"综艺\\r\\n动漫\" shows as \"缁艰壓\\r\\n鍔ㄦ极\": save it as GBK (code page 936)"}}},
     {"invalid-byte", {{"/eyy/4.txt", "error", "byte 0xFF at offset 4 is not code page 936"}}},
     {"zero-byte", {{"/eyy/1.txt", "error", "zero byte at offset 4"}}},
     {"not-found", {{"/eyy/5.txt", "error", "the server answered 404, and 按钮5 shows the text of that answer"}}},
@@ -108,6 +114,10 @@ const SetCase kSets[] = {
     {"three-lines",
      {{"/eyy/2.txt", "error", "does not fit 按钮2 (80 × 32 pixels): line 3 of 3, \"第三行\", is cut off"}}},
     {"too-wide", {{"/eyy/5.txt", "error", "does not fit 按钮5 (95 × 32 pixels): line 3 of 3"}}},
+    // A warning of its own does not spare a caption the check of its fit.
+    {"three-lines-access-key",
+     {{"/eyy/2.txt", "warning", "the ampersand is not shown and makes Alt+G click 按钮2; write && for an ampersand"},
+      {"/eyy/2.txt", "error", "does not fit 按钮2 (80 × 32 pixels): line 3 of 3, \"第三行\", is cut off"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, ContentSets, ::testing::ValuesIn(kSets),
