@@ -1,16 +1,21 @@
 // Every button as a user clicks it: link buttons fetch their address file anew
 // and send the BrowserBox there; the other two hand an address to the default
 // browser, which here is a recording stand-in found by the desktop's own lookup.
+// Clicks and keys made while a click's fetch runs, a click the window manager
+// holds back among them, are handled afterwards in the order they were made.
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <atomic>
 #include <chrono>
 #include <semaphore>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/main_window_description.h"
+#include "base/fetch_in_progress.h"
 #include "remote/content_addresses.h"
 #include "tests/support/content_server.h"
 #include "tests/support/controls.h"
@@ -23,6 +28,9 @@
 #include "window/controls.h"
 #include "window/main_window.h"
 #include "window/shell.h"
+
+// Last: X11's macros (None, Bool) would break the test framework's own names.
+#include <X11/Xlib.h>
 
 namespace vantelo::test {
 namespace {
@@ -119,26 +127,56 @@ TEST(ButtonsUnreachable, LinkButtonsSayWhatCouldNotBeHadMoreOpensNothingTheForum
     EXPECT_EQ(browser.Received(), std::vector<std::string>{"http://forum.vantelo.example/"});
 }
 
+// The content server behind which clicks queue: each button's address file
+// names its page (p1.html for 按钮1), and the first click's is answered only
+// once the program has taken the presses and keys the user makes after it, so
+// that they all arrive while its fetch runs.
+class SlowFirstFetch {
+public:
+    // The first fetch is answered once the program has taken `buttons`
+    // pointer presses, the first click's included, and `keys` key presses.
+    SlowFirstFetch(const InputTaken& taken, int buttons, int keys)
+        : server_(
+              [this, &taken, buttons, keys](int fd, const std::string& request) {
+                  const std::string line = request.substr(0, request.find("\r\n"));
+                  if (line.find("1wangzhi") != std::string::npos && !firstAnswered_.exchange(true)) {
+                      firstAsked_.release();
+                      if (!taken.WaitFor(buttons, keys, std::chrono::seconds(25))) heldToTheEnd_ = false;
+                  }
+                  const auto n = line.find("wangzhi");
+                  const std::string body =
+                      n == std::string::npos ? "" : "http://127.0.0.1/p" + line.substr(n - 1, 1) + ".html";
+                  ScriptedServer::Send(fd, Reply("200 OK", "",
+                                                 line.find(".html") != std::string::npos ? Page(line) : body));
+              },
+              80) {}
+
+    // From the user's thread: waits until the first click's address file was
+    // asked for (20 s at most); whether it was.
+    bool WaitUntilAsked() { return firstAsked_.try_acquire_for(std::chrono::seconds(20)); }
+    // Whether the program took the user's input while the first fetch ran.
+    bool heldToTheEnd() const { return heldToTheEnd_; }
+    // The address files asked for, in order: "GET /eyy/1wangzhi.txt".
+    std::vector<std::string> AddressFilesAsked() const {
+        std::vector<std::string> asked;
+        for (const auto& r : server_.Requests())
+            if (r.find("wangzhi") != std::string::npos) asked.push_back(r.substr(0, r.find(" HTTP")));
+        return asked;
+    }
+
+private:
+    std::binary_semaphore firstAsked_{0};
+    std::atomic<bool> firstAnswered_{false};
+    std::atomic<bool> heldToTheEnd_{true};
+    ScriptedServer server_;  // last: its thread ends before what it writes to
+};
+
 TEST(ButtonsBehindASlowFetch, ClicksQueueAndRunAfterwardsInOrderNoneLostOrMerged) {
     StartDesktopAndShell();
     const InputTaken taken;
-    // The first click's address file is answered only once the program has
-    // taken the three clicks made after it: they arrive while its fetch runs.
-    std::binary_semaphore firstAsked(0);
-    std::atomic<bool> heldToTheEnd{true};
-    ScriptedServer server(
-        [&](int fd, const std::string& request) {
-            const std::string line = request.substr(0, request.find("\r\n"));
-            if (line.find("1wangzhi") != std::string::npos) {
-                firstAsked.release();
-                if (!taken.WaitFor(4, 0, std::chrono::seconds(25))) heldToTheEnd = false;
-            }
-            const auto n = line.find("wangzhi");
-            const std::string body = n == std::string::npos ? ""
-                                                            : "http://127.0.0.1/p" + line.substr(n - 1, 1) + ".html";
-            ScriptedServer::Send(fd, Reply("200 OK", "", line.find(".html") != std::string::npos ? Page(line) : body));
-        },
-        80);
+    // The first click's fetch runs until the program has taken the three
+    // clicks made after it.
+    SlowFirstFetch server(taken, 4, 0);
     LoadWindow(MainWindowDescription());
     WaitUntilSettled(CurrentWindow()->window());
     const GdkPoint first = CentreOf(Button("按钮1")), second = CentreOf(Button("按钮2")),
@@ -149,29 +187,113 @@ TEST(ButtonsBehindASlowFetch, ClicksQueueAndRunAfterwardsInOrderNoneLostOrMerged
     std::thread user([&] {
         Hand hand;
         hand.Click(first);
-        if (!(fetching = firstAsked.try_acquire_for(std::chrono::seconds(20)))) return;
+        if (!(fetching = server.WaitUntilAsked())) return;
         hand.Click(second);
         hand.Click(third);
         hand.Click(third);
     });
-    PumpUntil(
-        [&] {
-            int n = 0;
-            for (const auto& r : server.Requests()) n += r.find("wangzhi") != std::string::npos;
-            return n == 4;
-        },
-        std::chrono::seconds(40));
+    PumpUntil([&] { return server.AddressFilesAsked().size() == 4; }, std::chrono::seconds(40));
     PumpFor(std::chrono::milliseconds(300));
     user.join();
     ASSERT_TRUE(fetching) << "the first click asked for no address file";
-    EXPECT_TRUE(heldToTheEnd) << "the program did not take the later clicks while the first click's fetch ran";
+    EXPECT_TRUE(server.heldToTheEnd()) << "the program did not take the later clicks while the first click's fetch ran";
     EXPECT_EQ(taken.duringFetch(), 3);
-    std::vector<std::string> clicks;
-    for (const auto& r : server.Requests())
-        if (r.find("wangzhi") != std::string::npos) clicks.push_back(r.substr(0, r.find(" HTTP")));
-    EXPECT_EQ(clicks, (std::vector<std::string>{"GET /eyy/1wangzhi.txt", "GET /eyy/2wangzhi.txt",
-                                                "GET /eyy/3wangzhi.txt", "GET /eyy/3wangzhi.txt"}));
+    EXPECT_EQ(server.AddressFilesAsked(), (std::vector<std::string>{"GET /eyy/1wangzhi.txt", "GET /eyy/2wangzhi.txt",
+                                                                    "GET /eyy/3wangzhi.txt", "GET /eyy/3wangzhi.txt"}));
     EXPECT_EQ(BrowserBox().browser->address(), "http://127.0.0.1/p3.html");
+}
+
+// A window manager's hold on the first pointer button, as one takes it to
+// focus a window on a click: a synchronous grab, here on the root window from
+// an X connection of its own, so that it comes before the grabs the real
+// window manager has on the windows below it. The X server stops a press at
+// the grab and freezes the pointer, the release behind it, while keys go on
+// to the window with the focus, until LetThrough replays the press to the
+// window under the pointer, which gets it with its own stamp after the keys
+// made later. Made, used and dropped on one thread; dropping it ends the hold.
+class PressHeldBack {
+public:
+    PressHeldBack() : display_(XOpenDisplay(DisplayName().c_str())) {
+        if (!display_) throw std::runtime_error("the hold's connection to the X server");
+        XGrabButton(display_, Button1, AnyModifier, DefaultRootWindow(display_), False,
+                    ButtonPressMask | ButtonReleaseMask, GrabModeSync, GrabModeAsync, None, None);
+        XSync(display_, False);
+    }
+    ~PressHeldBack() { XCloseDisplay(display_); }
+    PressHeldBack(const PressHeldBack&) = delete;
+    PressHeldBack& operator=(const PressHeldBack&) = delete;
+
+    // Waits until a press has stopped at the grab, `limit` at most; whether one did.
+    bool WaitForPress(std::chrono::milliseconds limit) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            while (XPending(display_)) {
+                XEvent event;
+                XNextEvent(display_, &event);
+                if (event.type == ButtonPress) return true;
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return false;
+            pollfd p{ConnectionNumber(display_), POLLIN, 0};
+            poll(&p, 1, static_cast<int>(left.count()));
+        }
+    }
+
+    // Lets the press through, as the window manager does once it has seen it;
+    // no later press stops here.
+    void LetThrough() {
+        XUngrabButton(display_, Button1, AnyModifier, DefaultRootWindow(display_));
+        XAllowEvents(display_, ReplayPointer, CurrentTime);
+        XSync(display_, False);
+    }
+
+private:
+    Display* display_;
+};
+
+// While 按钮1's fetch runs, the user clicks 按钮2, whose press the window
+// manager holds back, and a moment later presses Space, which the program
+// takes at once; then the press goes through, after Space. Both wait for the
+// fetch and then go in the order the user made them: the click focuses 按钮2
+// and Space clicks it again. Space first would click 按钮1 again.
+TEST(ButtonsBehindASlowFetch, AClickTheWindowManagerHeldBackGoesBeforeTheKeysMadeAfterIt) {
+    StartDesktopAndShell();
+    const InputTaken taken;
+    // Answered once the program has taken both clicks and Space.
+    SlowFirstFetch server(taken, 2, 1);
+    LoadWindow(MainWindowDescription());
+    WaitUntilSettled(CurrentWindow()->window());
+    const GdkPoint first = CentreOf(Button("按钮1")), second = CentreOf(Button("按钮2"));
+    // The hand and the window manager's hold, on a thread of their own.
+    bool fetching = false, pressHeld = false, keyTakenMeanwhile = false;
+    int buttonsTakenMeanwhile = -1;
+    std::thread user([&] {
+        Hand hand;
+        hand.Click(first);
+        if (!(fetching = server.WaitUntilAsked())) return;
+        PressHeldBack hold;
+        hand.Click(second);
+        if (!(pressHeld = hold.WaitForPress(std::chrono::seconds(10)))) return;
+        // Space a moment after the click, in a later millisecond of the
+        // server's clock: the two stamps alone say which came first.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        hand.Key(GDK_KEY_space, 10);
+        keyTakenMeanwhile = taken.WaitFor(1, 1, std::chrono::seconds(10));
+        buttonsTakenMeanwhile = taken.buttons();
+        hold.LetThrough();
+    });
+    PumpUntil([&] { return server.AddressFilesAsked().size() >= 3 && !FetchWaitRunning(); }, std::chrono::seconds(40));
+    user.join();
+    WaitForKeysHeldBack();  // whatever input still waited has been handled
+    ASSERT_TRUE(fetching) << "the first click asked for no address file";
+    ASSERT_TRUE(pressHeld) << "the press did not stop at the window manager's hold";
+    EXPECT_TRUE(keyTakenMeanwhile) << "the program did not take Space while the press was held back";
+    EXPECT_EQ(buttonsTakenMeanwhile, 1) << "the held press reached the program before it was let through";
+    EXPECT_TRUE(server.heldToTheEnd()) << "the program did not take the held click and Space while the fetch ran";
+    EXPECT_EQ(taken.duringFetch(), 2);
+    EXPECT_EQ(server.AddressFilesAsked(),
+              (std::vector<std::string>{"GET /eyy/1wangzhi.txt", "GET /eyy/2wangzhi.txt", "GET /eyy/2wangzhi.txt"}));
 }
 
 struct SpinningPage {

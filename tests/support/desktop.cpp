@@ -172,6 +172,22 @@ void PumpFor(std::chrono::milliseconds time) {
     PumpUntil([] { return false; }, time);
 }
 
+LayoutWatch::LayoutWatch(GtkWidget* widget)
+    : widget_(GTK_WIDGET(g_object_ref(widget))),
+      handler_(g_signal_connect_swapped(widget, "size-allocate", G_CALLBACK(+[](bool* laidOut) { *laidOut = true; }),
+                                        &laidOut_)) {}
+
+LayoutWatch::~LayoutWatch() {
+    g_signal_handler_disconnect(widget_, handler_);
+    g_object_unref(widget_);
+}
+
+// Read between two turns of the loop, once the layout that set it has ended:
+// the widget's parents, allocated around it, and its own clip are in place too.
+bool LayoutWatch::WaitUntilLaidOut(std::chrono::milliseconds limit) {
+    return PumpUntil([this] { return laidOut_; }, limit);
+}
+
 void WaitUntilNoButtonIsDown(Display* d);
 
 namespace {

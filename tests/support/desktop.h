@@ -35,6 +35,27 @@ const std::string& DisplayName();
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10));
 void PumpFor(std::chrono::milliseconds time);
 
+// Watches the toolkit lay a widget out (its size-allocate), from the moment
+// it is made: made before a change that asks for a new layout (a new text),
+// it tells when the widget has been laid out for that change. Only then has
+// the widget the room the toolkit gives it for it; a wait of some
+// milliseconds may end before, on a busy machine.
+class LayoutWatch {
+public:
+    explicit LayoutWatch(GtkWidget* widget);
+    ~LayoutWatch();
+    LayoutWatch(const LayoutWatch&) = delete;
+    LayoutWatch& operator=(const LayoutWatch&) = delete;
+    // Runs the loop until the widget has been laid out since the watch was
+    // made, `limit` at most; whether it was.
+    bool WaitUntilLaidOut(std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+private:
+    GtkWidget* widget_;
+    gulong handler_;
+    bool laidOut_ = false;
+};
+
 // Real input, as the X server sees it from a keyboard and a mouse.
 void PressKey(guint keyval, guint modifiers = 0);  // GDK_SHIFT_MASK, GDK_CONTROL_MASK, GDK_MOD1_MASK
 // Types letters, digits and spaces, key by key.

@@ -133,12 +133,18 @@ TEST(PageWindowFlood, OneClickThatOpensAHundredGetsAFewAndNoClickGetsNone) {
                         "document.title='opened '+n\" " +
                             kFill +
                             ">flood</button>"
-                            "<script>setTimeout(function(){for(var i=0;i<5;i++)window.open('/episode.html?auto'+i)},"
+                            "<script>setTimeout(function(){var n=0;for(var i=0;i<5;i++)"
+                            "if(window.open('/episode.html?auto'+i))n++;document.title='no click opened '+n},"
                             "100)</script>"));
     server.Put("/episode.html", HtmlPage("episode"));
     server.Start();
-    ASSERT_TRUE(LoadLauncherShowing("Home"));
-    PumpFor(std::chrono::milliseconds(500));  // the page's own opens, with no click, have been tried
+    LoadLauncher();
+    // The page's own opens, with no click, have all been tried once its timer
+    // has said how many got a window: each is granted or refused before
+    // window.open returns.
+    ASSERT_TRUE(PumpUntil([] { return Title(BoxView()).starts_with("no click opened "); }, std::chrono::seconds(15)))
+        << Title(BoxView());
+    EXPECT_EQ(Title(BoxView()), "no click opened 0");
     EXPECT_EQ(OpenPageWindowCount(), 0);
 
     ClickWidget(BrowserBox().widget);

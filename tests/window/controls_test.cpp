@@ -94,11 +94,16 @@ TEST_F(Controls, StandAtTheirStoredPlacesWithTheirTextsIdentifiersAndStacking) {
 TEST_F(Controls, CaptionsWrapBreakAndAreCutWithoutGrowingTheButton) {
     Control* b1 = CurrentWindow()->Find("按钮1");
     Control* b4 = CurrentWindow()->Find("按钮4");
+    // Read once the toolkit has laid the new captions out: until then the
+    // buttons' allocations and the labels' clips are those of the old
+    // captions, and a button grown for its new one would pass.
+    LayoutWatch b1LaidOut(LabelOf(b1)), b4LaidOut(LabelOf(b4));
     const std::string longText(2000, 'W');
     WriteCaption(*b1, Text(longText.data(), longText.size()));
     const std::string twoLines = "\xD7\xDB\xD2\xD5\r\n\xB6\xAF\xC2\xFE";  // 综艺 CR LF 动漫 in GBK
     WriteCaption(*b4, Text(twoLines.data(), twoLines.size()));
-    PumpFor(std::chrono::milliseconds(200));
+    ASSERT_TRUE(b1LaidOut.WaitUntilLaidOut()) << "the long caption was never laid out";
+    ASSERT_TRUE(b4LaidOut.WaitUntilLaidOut()) << "the two-line caption was never laid out";
     for (Control* c : {b1, b4}) {
         GtkAllocation a;
         gtk_widget_get_allocation(c->widget, &a);

@@ -129,8 +129,23 @@ void AskForState(GtkWidget* window, bool add, const char* state, const char* sec
     XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XFlush(d);
 }
-void AskToMaximise(GtkWidget* window) {
+
+// Asks the window manager to maximise the window, as a pager or its own key
+// does, and waits until it has handled the request, however long it takes:
+// refused it, or maximised the window, which the launcher then undoes. A
+// window manager handles the messages of a client in the order the X server
+// passes them on, and changes a window's _NET_WM_STATE as it handles each, so
+// once it has answered a second message sent behind the first (keep the
+// window above: harmless, and taken back) the maximise, if it was made, is
+// in _NET_WM_STATE too: no maximise is left to come late, and one made is
+// the launcher's to undo.
+void AskToMaximiseAndWaitForTheAnswer(GtkWidget* window) {
     AskForState(window, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    AskForState(window, true, "_NET_WM_STATE_ABOVE");
+    const auto above = [&] { return Has(Atoms(window, "_NET_WM_STATE"), "_NET_WM_STATE_ABOVE"); };
+    ASSERT_TRUE(PumpUntil(above, std::chrono::seconds(20))) << "the window manager never answered";
+    AskForState(window, false, "_NET_WM_STATE_ABOVE");
+    ASSERT_TRUE(PumpUntil([&] { return !above(); }, std::chrono::seconds(20))) << "the window is still kept above";
 }
 
 bool FullScreen(GtkWidget* window) {
@@ -218,11 +233,14 @@ TEST_P(UnderWindowManager, WholeCentredFullScreenAndBackNotMaximisable) {
     // Not maximisable: not offered, and undone at once where the window
     // manager maximises anyway.
     EXPECT_FALSE(Has(Atoms(window, "_NET_WM_ALLOWED_ACTIONS"), "_NET_WM_ACTION_MAXIMIZE_HORZ"));
-    AskToMaximise(window);
-    PumpFor(std::chrono::milliseconds(300));
-    EXPECT_TRUE(PumpUntil([&] { return Measure(window) == placed; }, std::chrono::seconds(1)))
-        << Str(Measure(window).outer);
-    EXPECT_FALSE(Has(Atoms(window, "_NET_WM_STATE"), "_NET_WM_STATE_MAXIMIZED_VERT"));
+    const auto placedAndNotMaximised = [&] {
+        return Measure(window) == placed && !Has(Atoms(window, "_NET_WM_STATE"), "_NET_WM_STATE_MAXIMIZED_VERT") &&
+               !Has(Atoms(window, "_NET_WM_STATE"), "_NET_WM_STATE_MAXIMIZED_HORZ");
+    };
+    ASSERT_NO_FATAL_FAILURE(AskToMaximiseAndWaitForTheAnswer(window));
+    EXPECT_TRUE(PumpUntil(placedAndNotMaximised, std::chrono::seconds(1)))
+        << Str(Measure(window).outer) << ", maximised vertically "
+        << Has(Atoms(window, "_NET_WM_STATE"), "_NET_WM_STATE_MAXIMIZED_VERT");
 
     // A page's full screen fills the monitor, and Esc gives the window back
     // exactly as it was within a second.
@@ -270,10 +288,10 @@ TEST_P(UnderWindowManager, WholeCentredFullScreenAndBackNotMaximisable) {
         << hints.min_width << "x" << hints.min_height << " to " << hints.max_width << "x" << hints.max_height;
     // Still not maximisable after full screen (fluxbox lists the maximise it
     // allowed in full screen until the next change of state: it is undone).
-    AskToMaximise(window);
-    PumpFor(std::chrono::milliseconds(300));
-    EXPECT_TRUE(PumpUntil([&] { return Measure(window) == placed; }, std::chrono::seconds(1)))
-        << Str(Measure(window).outer);
+    ASSERT_NO_FATAL_FAILURE(AskToMaximiseAndWaitForTheAnswer(window));
+    EXPECT_TRUE(PumpUntil(placedAndNotMaximised, std::chrono::seconds(1)))
+        << Str(Measure(window).outer) << ", maximised vertically "
+        << Has(Atoms(window, "_NET_WM_STATE"), "_NET_WM_STATE_MAXIMIZED_VERT");
     EXPECT_NE(CurrentWindow()->window(), nullptr);  // Esc left full screen, it did not close the window
 
     // Full screen the window manager was asked for (a key of its own, a

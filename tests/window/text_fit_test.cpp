@@ -173,8 +173,12 @@ TEST_P(TextFit, ACaptionTooLongForItsButtonIsStillCutByIt) {
         "\xB5\xE3\xC8\xED\xBC\xFE\xB0\xB4\xC5\xA5"
         "+"
         "\xCD\xF8\xD5\xBE\xCD\xAC\xB2\xBD\xB8\xFC\xD0\xC2";  // 每晚12点软件按钮+网站同步更新 in GBK
+    // Judged once the toolkit has laid the new caption out: until then the
+    // button's allocation is the one it had for the old caption, and a button
+    // grown for the new one would pass.
+    LayoutWatch laidOut(GTK_WIDGET(TextLabelOf(button)));
     WriteCaption(*button, Text(tooLong.data(), tooLong.size()));
-    PumpFor(std::chrono::milliseconds(100));
+    ASSERT_TRUE(laidOut.WaitUntilLaidOut()) << "the new caption was never laid out";
     EXPECT_EQ(button->caption, "每晚12点软件按钮+网站同步更新");
     EXPECT_NE(WhatIsCut(TextLabelOf(button)), "");
     GtkAllocation a;
