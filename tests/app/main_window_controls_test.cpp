@@ -48,9 +48,14 @@ TEST_P(Roles, AreFoundByTheDescriptionsNamesAndAMissingOneIsNamed) {
     EXPECT_EQ(controls.MissingLinks(true), c.missingWithBox);
     EXPECT_EQ(controls.MissingLinks(false), c.missingWithoutBox);
     // Every role that is there is the control of its name, by kind.
-    if (controls.browserBox) EXPECT_EQ(controls.browserBox->record->kind, ControlKind::HtmlViewer);
-    for (std::size_t i = 0; i < controls.linkButtons.size(); ++i)
-        if (Control* button = controls.linkButtons[i]) EXPECT_STREQ(button->record->name, kLinkButtonNames[i]);
+    if (controls.browserBox) {
+        EXPECT_EQ(controls.browserBox->record->kind, ControlKind::HtmlViewer);
+    }
+    for (std::size_t i = 0; i < controls.linkButtons.size(); ++i) {
+        if (Control* button = controls.linkButtons[i]) {
+            EXPECT_STREQ(button->record->name, kLinkButtonNames[i]);
+        }
+    }
     ASSERT_NE(controls.moreResourcesButton, nullptr);
     EXPECT_STREQ(controls.moreResourcesButton->record->text, "查看更多资源");
     ASSERT_NE(controls.editionButton, nullptr);
