@@ -50,6 +50,16 @@ bool ForWindow(const GdkEvent& event, GdkWindow* window) {
     return window && event.any.window && gdk_window_get_toplevel(event.any.window) == window;
 }
 
+// Whether the pointer's event is stamped with the moment the user made it. A
+// crossing is stamped with the last input the X server had when it made the
+// crossing: where a grab's end made it (a window manager's hold on a press, let
+// go), that may be a key made after the press the hold kept back, which comes
+// behind the crossing. A crossing the hand made comes with its move, which
+// tells the same and is stamped right.
+bool StampedByTheUser(const GdkEvent& pointer) {
+    return pointer.type != GDK_ENTER_NOTIFY && pointer.type != GDK_LEAVE_NOTIFY;
+}
+
 // Whether the waiting key came from the user before the pointer event.
 bool KeyCameFirst(const GdkEvent& key, std::uint64_t keyPlace, const GdkEvent& pointer, std::uint64_t pointerPlace) {
     const guint32 keyStamp = gdk_event_get_time(&key), pointerStamp = gdk_event_get_time(&pointer);
@@ -179,7 +189,7 @@ void InputOrder::Sort(GdkEvent* event, std::uint64_t place) {
         return Dispatch(event);
     }
     // The pointer has come as far as this event: the keys made before it go first.
-    if (IsPointer(*event) && !heldKeys_.empty()) LetKeysGo(event, place);
+    if (IsPointer(*event) && StampedByTheUser(*event) && !heldKeys_.empty()) LetKeysGo(event, place);
     Dispatch(event);
 }
 

@@ -296,6 +296,40 @@ TEST(ButtonsBehindASlowFetch, AClickTheWindowManagerHeldBackGoesBeforeTheKeysMad
               (std::vector<std::string>{"GET /eyy/1wangzhi.txt", "GET /eyy/2wangzhi.txt", "GET /eyy/2wangzhi.txt"}));
 }
 
+// The same with no fetch running: Space waits for the press the window
+// manager holds back, and goes after it, though the X server tells of the
+// hold's end (the pointer's crossing, stamped as the hold ends) before it
+// hands the press on.
+TEST(ButtonsWithNoFetch, AClickTheWindowManagerHeldBackGoesBeforeTheKeysMadeAfterIt) {
+    StartDesktopAndShell();
+    const InputTaken taken;
+    SlowFirstFetch server(taken, 0, 0);  // answers at once: nothing here clicks 按钮1
+    LoadWindow(MainWindowDescription());
+    WaitUntilSettled(CurrentWindow()->window());
+    ASSERT_EQ(FocusedControl(), "按钮1");
+    const GdkPoint second = CentreOf(Button("按钮2"));
+    bool pressHeld = false, keyTakenMeanwhile = false;
+    int buttonsTakenMeanwhile = -1;
+    std::thread user([&] {
+        Hand hand;
+        PressHeldBack hold;
+        hand.Click(second);
+        if (!(pressHeld = hold.WaitForPress(std::chrono::seconds(10)))) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a later millisecond
+        hand.Key(GDK_KEY_space, 10);
+        keyTakenMeanwhile = taken.WaitFor(0, 1, std::chrono::seconds(10));
+        buttonsTakenMeanwhile = taken.buttons();
+        hold.LetThrough();
+    });
+    PumpUntil([&] { return server.AddressFilesAsked().size() >= 2 && !FetchWaitRunning(); }, std::chrono::seconds(20));
+    user.join();
+    WaitForKeysHeldBack();
+    ASSERT_TRUE(pressHeld) << "the press did not stop at the window manager's hold";
+    EXPECT_TRUE(keyTakenMeanwhile) << "the program did not take Space while the press was held back";
+    EXPECT_EQ(buttonsTakenMeanwhile, 0) << "the held press reached the program before it was let through";
+    EXPECT_EQ(server.AddressFilesAsked(), (std::vector<std::string>{"GET /eyy/2wangzhi.txt", "GET /eyy/2wangzhi.txt"}));
+}
+
 struct SpinningPage {
     const char* name;
     const char* script;  // what the page runs, and never ends
