@@ -163,6 +163,17 @@ protected:
         for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++n;
         return n;
     }
+    // The box's film, saved where the chooser offers, until half of it is in
+    // and the server holds the rest.
+    void DownloadHalfway(HeldFilm& film) {
+        Load();
+        Write(film.server.Address("/film.mkv"));
+        ASSERT_TRUE(PumpUntil([] { return Chooser() != nullptr; }));
+        WaitUntilSettled(Chooser());
+        PressKey(GDK_KEY_Return);
+        ASSERT_TRUE(PumpUntil([&] { return Shows(DownloadWindow(), "10.0") && FilesInFolder() >= 1u; }))
+            << Listing() << TextsOf(DownloadWindow());
+    }
 };
 
 TEST_F(Downloads, APromptAsksWhereAndAcceptingSavesTheWholeFileAndSaysSo) {
@@ -275,13 +286,7 @@ INSTANTIATE_TEST_SUITE_P(Ends, ReplacingAFile,
 // keeps the launcher; stopping it ends both and leaves no part file.
 TEST_F(Downloads, ClosingTheLauncherMidDownloadAsksFirst) {
     HeldFilm film;
-    Load();
-    Write(film.server.Address("/film.mkv"));
-    ASSERT_TRUE(PumpUntil([] { return Chooser() != nullptr; }));
-    WaitUntilSettled(Chooser());
-    PressKey(GDK_KEY_Return);
-    ASSERT_TRUE(PumpUntil([&] { return Shows(DownloadWindow(), "10.0") && FilesInFolder() >= 1u; }))
-        << Listing() << TextsOf(DownloadWindow());
+    ASSERT_NO_FATAL_FAILURE(DownloadHalfway(film));
     GtkWidget* launcher = CurrentWindow()->window();
 
     gtk_window_close(GTK_WINDOW(launcher));  // as the window manager's close button
@@ -357,13 +362,7 @@ class EndingMidDownload : public Downloads, public ::testing::WithParamInterface
 // gone then, the launcher removed.
 TEST_P(EndingMidDownload, LeavesNoPartFileWithoutWaitingForTheEngine) {
     HeldFilm film;
-    Load();
-    Write(film.server.Address("/film.mkv"));
-    ASSERT_TRUE(PumpUntil([] { return Chooser() != nullptr; }));
-    WaitUntilSettled(Chooser());
-    PressKey(GDK_KEY_Return);
-    ASSERT_TRUE(PumpUntil([&] { return Shows(DownloadWindow(), "10.0") && FilesInFolder() >= 1u; }))
-        << Listing() << TextsOf(DownloadWindow());
+    ASSERT_NO_FATAL_FAILURE(DownloadHalfway(film));
 
     NetworkProcessHeld engine;
     ASSERT_TRUE(engine.held()) << "the engine has no network process of its own to hold";
