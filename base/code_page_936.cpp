@@ -19,18 +19,43 @@ iconv_t Decoder() {
     return decoder;
 }
 
-// The decode of `bytes`; the offset of the first byte that is not code page
-// 936 goes to `firstInvalid` when it is given.
+// How many bytes at `at` one U+FFFD stands for, where they make no character.
+// A lead byte (0x81 to 0xFE) followed by a byte of the trail range (0x40 to
+// 0x7E, 0x80 to 0xFE) is one code, whether or not the table has it: a
+// user-defined code, a gap of the table or a pair from another code page is
+// one U+FFFD, and the text goes on after the pair. Windows and the web's GBK
+// decoder both take such a pair as one character too (Windows gives the
+// user-defined codes, which Microsoft's table of code page 936 leaves out,
+// characters of the private use area). After a lead, any other byte (below
+// 0x40, 0x7F, 0xFF) is no trail: the lead alone is one U+FFFD and that byte is
+// read again on its own, so a digit, a blank or a line break after a stray lead
+// still shows. Code page 936 knows no four-byte codes: GB18030's (lead, digit,
+// lead, digit) show as U+FFFD, the digit, U+FFFD, the digit. A lead at the end
+// of the text, and 0xFF anywhere, are one U+FFFD each.
+std::size_t BadCodeLength(const char* bytes, std::size_t at, std::size_t length) {
+    const auto lead = static_cast<unsigned char>(bytes[at]);
+    if (lead < 0x81 || lead > 0xFE || at + 1 == length) return 1;
+    const auto trail = static_cast<unsigned char>(bytes[at + 1]);
+    const bool trailRange = (trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFE);
+    return trailRange ? 2 : 1;
+}
+
+// The decode of `bytes`; the offset where the first code that is not code
+// page 936 begins goes to `firstInvalid` when it is given.
 std::string Decode(const char* bytes, std::size_t length, std::optional<std::size_t>* firstInvalid) {
     std::string out;
     if (length == 0) return out;
     iconv_t cd = Decoder();
     if (cd == reinterpret_cast<iconv_t>(-1)) {
-        // No converter at all: ASCII passes, everything else is replaced.
-        for (std::size_t i = 0; i < length; ++i) {
-            const bool ascii = static_cast<unsigned char>(bytes[i]) < 0x80;
-            if (!ascii && firstInvalid && !*firstInvalid) *firstInvalid = i;
-            out += ascii ? std::string(1, bytes[i]) : kReplacement;
+        // No converter at all: ASCII passes, every other code is replaced.
+        for (std::size_t i = 0; i < length;) {
+            if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+                out += bytes[i++];
+                continue;
+            }
+            if (firstInvalid && !*firstInvalid) *firstInvalid = i;
+            out += kReplacement;
+            i += BadCodeLength(bytes, i, length);
         }
         return out;
     }
@@ -49,13 +74,16 @@ std::string Decode(const char* bytes, std::size_t length, std::optional<std::siz
             out.resize(out.size() * 2);
             continue;
         }
-        // EILSEQ (not GBK) or EINVAL (cut short at the end): one byte becomes U+FFFD.
-        if (firstInvalid && !*firstInvalid) *firstInvalid = static_cast<std::size_t>(in - bytes);
+        // EILSEQ (no code) or EINVAL (a lead at the end): the converter stopped
+        // at the code's first byte; the whole code becomes one U+FFFD.
+        const auto at = static_cast<std::size_t>(in - bytes);
+        if (firstInvalid && !*firstInvalid) *firstInvalid = at;
         if (out.size() - used < sizeof kReplacement) out.resize(out.size() * 2);
         out.replace(used, 3, kReplacement, 3);
         used += 3;
-        ++in;
-        --inLeft;
+        const std::size_t skip = BadCodeLength(bytes, at, length);
+        in += skip;
+        inLeft -= skip;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
     out.resize(used);

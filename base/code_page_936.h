@@ -1,13 +1,15 @@
 #pragma once
 // The content server's texts are bytes in code page 936 (GBK); the toolkit and
-// the engine take UTF-8. A byte that is not valid GBK becomes U+FFFD and the
-// rest of the text still comes through.
+// the engine take UTF-8. A code that is not valid GBK becomes one U+FFFD and
+// the rest of the text still comes through (code_page_936.cpp says which bytes
+// such a code takes).
 #include <cstddef>
 #include <optional>
 #include <string>
 
 namespace vantelo {
 std::string DecodeCodePage936(const char* bytes, std::size_t length);
-// The offset of the first byte the decode replaces; none when all are code page 936.
+// The offset of the first byte of the first code the decode replaces; none when
+// all are code page 936.
 std::optional<std::size_t> FirstNonCodePage936Byte(const char* bytes, std::size_t length);
 }  // namespace vantelo

@@ -112,9 +112,19 @@ void Encoding(const ReadFile& read, Findings& out) {
     }
     if (const std::optional<std::size_t> bad = FirstNonCodePage936Byte(bytes, length)) {
         const std::size_t offset = *bad + static_cast<std::size_t>(bytes - read.bytes.data());
-        out.push_back({path, Severity::Error,
-                       "byte " + Hex(static_cast<unsigned char>(read.bytes.data()[offset])) + " at offset " +
-                           std::to_string(offset) + " is not code page 936 (GBK): it shows as \"\xEF\xBF\xBD\""});
+        const auto first = static_cast<unsigned char>(bytes[*bad]);
+        // A lead byte and a trail byte that make no character (a user-defined
+        // code, another code page's) show as one U+FFFD together: name both.
+        if (length - *bad >= 2 && DecodeCodePage936(bytes + *bad, 2) == "\xEF\xBF\xBD") {
+            out.push_back({path, Severity::Error,
+                           "bytes " + Hex(first) + " " + Hex(static_cast<unsigned char>(bytes[*bad + 1])) +
+                               " at offset " + std::to_string(offset) +
+                               " are no code page 936 (GBK) character: they show as one \"\xEF\xBF\xBD\""});
+        } else {
+            out.push_back({path, Severity::Error,
+                           "byte " + Hex(first) + " at offset " + std::to_string(offset) +
+                               " is not code page 936 (GBK): it shows as \"\xEF\xBF\xBD\""});
+        }
     }
 }
 

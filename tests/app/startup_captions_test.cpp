@@ -113,6 +113,23 @@ TEST(StartupCaptions, CharactersGbkAddsToGb2312ShowOnTheButton) {
     EXPECT_EQ(Shown("按钮2"), "综亐艺");
 }
 
+// A code page 936 has no character for is one U+FFFD on the button, and the
+// caption goes on after it.
+TEST(StartupCaptions, ACaptionComesThroughAfterACodeNotInCodePage936) {
+    ContentServer server;
+    server.Put("/eyy/1.txt", "\xAA\xA1\xB5\xE7\xD3\xB0\xD0\xC5\xCF\xA2");  // a user-defined code, 电影信息
+    // 电影•剧集 saved as GB18030: code page 936 knows no four-byte codes, and
+    // their digits show.
+    server.Put("/eyy/2.txt", "\xB5\xE7\xD3\xB0\x81\x36\xA6\x31\xBE\xE7\xBC\xAF");
+    server.Start();
+    StartDesktopAndShell();
+    LoadMainWindow();
+    const std::string bad = "\xEF\xBF\xBD";  // U+FFFD
+    EXPECT_EQ(LinkButton(1).caption, bad + "电影信息");
+    EXPECT_EQ(Shown("按钮1"), bad + "电影信息");
+    EXPECT_EQ(Shown("按钮2"), "电影" + bad + "6" + bad + "1剧集");
+}
+
 // Whether the pixels of a rectangle of the window's client area, as the X
 // server holds them, are all of one colour.
 bool OneColour(GtkWidget* window, int x, int y, int width, int height) {

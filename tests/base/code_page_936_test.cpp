@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "base/code_page_936.h"
@@ -50,6 +51,44 @@ TEST(CodePage936, InvalidBytesBecomeReplacementAndTheRestStays) {
     // Cut short at the very end.
     EXPECT_EQ(Decode("\xB5\xE7\xD3"), "电\xEF\xBF\xBD");
     EXPECT_EQ(Decode(std::string(1000, '\xFF')).size(), 3000u);
+}
+
+// A bad code is one U+FFFD, and the text comes through after it: a lead byte
+// takes a byte of the trail range with it (0x40 to 0x7E, 0x80 to 0xFE) whether
+// or not they make a character; any other byte after a lead is read again on
+// its own. FirstNonCodePage936Byte names the bad code's first byte.
+TEST(CodePage936, ABadCodeIsOneReplacementAndWhatFollowsComesThrough) {
+    struct Row {
+        const char* name;
+        std::string bytes;
+        const char* text;
+        std::size_t firstBad;
+    };
+    constexpr std::size_t kNone = std::string::npos;
+    // clang-format off
+    const Row rows[] = {
+        {"user-defined, then a caption", "\xAA\xA1\xB5\xE7\xD3\xB0\xD0\xC5\xCF\xA2",         "�电影信息",    0},
+        {"user-defined, last area",      "\xB5\xE7\xF8\xA1\xD3\xB0",                         "电�影",        2},
+        {"user-defined, symbol lead",    "\xA1\x40\xB5\xE7",                                 "�电",          0},
+        {"a gap of the table",           "\xA2\xAB\xB5\xE7",                                 "�电",          0},
+        {"an ASCII trail is taken too",  "\xA1" "AB",                                        "�B",           0},
+        {"lead, then a blank",           "\x81 x",                                           "� x",          0},
+        {"lead, then a digit",           "\xB5\xE7\xB5" "2",                                 "电�2",         2},
+        {"lead at the end",              "\xB5\xE7\xD3",                                     "电�",          2},
+        {"lead, then 0x7F",              "\xB5\x7F" "ab",                                    "�\x7F" "ab",   0},
+        {"lead, then 0xFF",              "\xB5\xFF\xB5\xE7",                                 "��电",         0},
+        {"two bad codes in a row",       "\xAA\xA1\xAA\xA2\xB5\xE7",                         "��电",         0},
+        {"GB18030's four bytes for •",   "\xB5\xE7\xD3\xB0\x81\x36\xA6\x31\xBE\xE7\xBC\xAF", "电影�6�1剧集", 4},
+        {"0xFF alone",                   "a\xFF" "b",                                        "a�b",          1},
+        {"0xFF takes no trail",          "\xFF\xB5\xE7",                                     "�电",          0},
+        {"0x80, the euro sign",          "\x80\xB5\xE7",                                     "€电",          kNone},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        EXPECT_EQ(Decode(row.bytes), row.text) << row.name;
+        const std::optional<std::size_t> first = FirstNonCodePage936Byte(row.bytes.data(), row.bytes.size());
+        EXPECT_EQ(first.value_or(kNone), row.firstBad) << row.name;
+    }
 }
 
 TEST(CodePage936, EmptyGivesEmpty) { EXPECT_EQ(Decode(""), ""); }

@@ -98,6 +98,10 @@ const SetCase kSets[] = {
      {{"/eyy/4.txt", "error",
        "saved as UTF-8? \"综艺\\r\\n动漫\" shows as \"缁艰壓\\r\\n鍔ㄦ极\": save it as GBK (code page 936)"}}},
     {"invalid-byte", {{"/eyy/4.txt", "error", "byte 0xFF at offset 4 is not code page 936"}}},
+    // A user-defined code: both its bytes make the one U+FFFD.
+    {"user-defined-code",
+     {{"/eyy/4.txt", "error",
+       "bytes 0xAA 0xA1 at offset 4 are no code page 936 (GBK) character: they show as one \"\xEF\xBF\xBD\""}}},
     {"zero-byte", {{"/eyy/1.txt", "error", "zero byte at offset 4"}}},
     {"not-found", {{"/eyy/5.txt", "error", "the server answered 404, and 按钮5 shows the text of that answer"}}},
     {"empty-caption", {{"/eyy/1.txt", "error", "empty: 按钮1 is blank"}}},
