@@ -20,24 +20,22 @@ iconv_t Decoder() {
 }
 
 // How many bytes at `at` one U+FFFD stands for, where they make no character.
-// A lead byte (0x81 to 0xFE) followed by a byte of the trail range (0x40 to
-// 0x7E, 0x80 to 0xFE) is one code, whether or not the table has it: a
-// user-defined code, a gap of the table or a pair from another code page is
-// one U+FFFD, and the text goes on after the pair. Windows and the web's GBK
-// decoder both take such a pair as one character too (Windows gives the
-// user-defined codes, which Microsoft's table of code page 936 leaves out,
-// characters of the private use area). After a lead, any other byte (below
-// 0x40, 0x7F, 0xFF) is no trail: the lead alone is one U+FFFD and that byte is
-// read again on its own, so a digit, a blank or a line break after a stray lead
-// still shows. Code page 936 knows no four-byte codes: GB18030's (lead, digit,
-// lead, digit) show as U+FFFD, the digit, U+FFFD, the digit. A lead at the end
-// of the text, and 0xFF anywhere, are one U+FFFD each.
+// A lead byte (0x81 to 0xFE) followed by a byte of the upper trail range (0x80
+// to 0xFE) is one code, whether or not the table has it: a user-defined code,
+// a gap of the table or a pair from another code page is one U+FFFD, and the
+// text goes on after the pair, as the web's GBK decoder goes on (Windows gives
+// the user-defined codes, which Microsoft's table of code page 936 leaves out,
+// characters of the private use area). An ASCII byte after a lead is kept: the
+// lead alone is one U+FFFD and that byte is read again on its own, so a letter,
+// a digit, a blank or a line break after a stray lead still shows; so is 0xFF.
+// Code page 936 knows no four-byte codes: GB18030's (lead, digit, lead, digit)
+// show as U+FFFD, the digit, U+FFFD, the digit. A lead at the end of the text,
+// and 0xFF anywhere, are one U+FFFD each.
 std::size_t BadCodeLength(const char* bytes, std::size_t at, std::size_t length) {
     const auto lead = static_cast<unsigned char>(bytes[at]);
     if (lead < 0x81 || lead > 0xFE || at + 1 == length) return 1;
     const auto trail = static_cast<unsigned char>(bytes[at + 1]);
-    const bool trailRange = (trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFE);
-    return trailRange ? 2 : 1;
+    return trail >= 0x80 && trail <= 0xFE ? 2 : 1;
 }
 
 // The decode of `bytes`; the offset where the first code that is not code

@@ -54,8 +54,8 @@ TEST(CodePage936, InvalidBytesBecomeReplacementAndTheRestStays) {
 }
 
 // A bad code is one U+FFFD, and the text comes through after it: a lead byte
-// takes a byte of the trail range with it (0x40 to 0x7E, 0x80 to 0xFE) whether
-// or not they make a character; any other byte after a lead is read again on
+// takes a byte of the upper trail range with it (0x80 to 0xFE) whether or not
+// they make a character; an ASCII byte after a lead, or 0xFF, is read again on
 // its own. FirstNonCodePage936Byte names the bad code's first byte.
 TEST(CodePage936, ABadCodeIsOneReplacementAndWhatFollowsComesThrough) {
     struct Row {
@@ -69,9 +69,10 @@ TEST(CodePage936, ABadCodeIsOneReplacementAndWhatFollowsComesThrough) {
     const Row rows[] = {
         {"user-defined, then a caption", "\xAA\xA1\xB5\xE7\xD3\xB0\xD0\xC5\xCF\xA2",         "�电影信息",    0},
         {"user-defined, last area",      "\xB5\xE7\xF8\xA1\xD3\xB0",                         "电�影",        2},
-        {"user-defined, symbol lead",    "\xA1\x40\xB5\xE7",                                 "�电",          0},
+        {"user-defined, symbol lead",    "\xA1\x80\xB5\xE7",                                 "�电",          0},
+        {"user-defined, ASCII trail",    "\xA1\x40\xB5\xE7",                                 "�@电",         0},
         {"a gap of the table",           "\xA2\xAB\xB5\xE7",                                 "�电",          0},
-        {"an ASCII trail is taken too",  "\xA1" "AB",                                        "�B",           0},
+        {"an ASCII trail is kept",       "\xA1" "AB",                                        "�AB",          0},
         {"lead, then a blank",           "\x81 x",                                           "� x",          0},
         {"lead, then a digit",           "\xB5\xE7\xB5" "2",                                 "电�2",         2},
         {"lead at the end",              "\xB5\xE7\xD3",                                     "电�",          2},

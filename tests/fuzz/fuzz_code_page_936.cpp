@@ -9,13 +9,18 @@
 
 namespace {
 
-// How many bytes the code at `at` takes: a lead byte and a byte of the trail
-// range are one code, made or not; anything else is one byte.
+// How many bytes the code at `at` takes: a lead byte and a byte of the upper
+// trail range (0x80 to 0xFE) are one code, made or not; a lead and an ASCII
+// byte of the trail range (0x40 to 0x7E) are one code where they make a
+// character, and otherwise the ASCII byte is a code of its own; anything else
+// is one byte.
 size_t CodeLength(const uint8_t* data, size_t at, size_t size) {
     const bool lead = data[at] >= 0x81 && data[at] <= 0xFE;
     if (!lead || at + 1 == size) return 1;
     const uint8_t trail = data[at + 1];
-    return (trail >= 0x40 && trail <= 0x7E) || (trail >= 0x80 && trail <= 0xFE) ? 2 : 1;
+    if (trail >= 0x80 && trail <= 0xFE) return 2;
+    if (trail < 0x40 || trail > 0x7E) return 1;
+    return vantelo::FirstNonCodePage936Byte(reinterpret_cast<const char*>(data + at), 2) ? 1 : 2;
 }
 
 }  // namespace
