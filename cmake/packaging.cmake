@@ -40,7 +40,24 @@ if(vantelo_date_from_git)
   unset(ENV{SOURCE_DATE_EPOCH})
 endif()
 
-set(VANTELO_PACKAGE_MAINTAINER "VanteloPemrik版 <launcher@vantelo.example>")
+# Who answers for the package (its Maintainer field, its changelog's signature)
+# and where users reach the makers (the copyright file's Upstream-Contact).
+# The defaults are the test build's: a release names real ones, and
+# scripts/package refuses a .example or loopback one there.
+set(VANTELO_PACKAGE_MAINTAINER "VanteloPemrik版 <launcher@vantelo.example>" CACHE STRING
+    "Maintainer of the Debian package: NAME <E-MAIL>")
+set(VANTELO_PACKAGE_CONTACT "" CACHE STRING
+    "Upstream-Contact of the copyright file: an e-mail, NAME <E-MAIL> or a web address; empty for the maintainer")
+if(NOT VANTELO_PACKAGE_MAINTAINER MATCHES "^[^<>,\n]*[^<>, \n] <[^<>@ \n]+@[^<>@ \n]+>$")
+  message(FATAL_ERROR "VANTELO_PACKAGE_MAINTAINER \"${VANTELO_PACKAGE_MAINTAINER}\" is not NAME <E-MAIL> "
+                      "(one line, no comma in the name)")
+endif()
+set(vantelo_package_contact "${VANTELO_PACKAGE_CONTACT}")
+if(vantelo_package_contact STREQUAL "")
+  set(vantelo_package_contact "${VANTELO_PACKAGE_MAINTAINER}")
+elseif(vantelo_package_contact MATCHES "\n")
+  message(FATAL_ERROR "VANTELO_PACKAGE_CONTACT is one line")
+endif()
 
 # The metainfo names the release and carries the service's addresses. The
 # addresses go into XML as text.
@@ -56,10 +73,11 @@ vantelo_xml_text(VANTELO_PACKAGE_VERSION_XML "${VANTELO_PACKAGE_VERSION}")
 configure_file(${CMAKE_SOURCE_DIR}/resources/${VANTELO_APP_ID}.metainfo.xml.in
                ${CMAKE_BINARY_DIR}/${VANTELO_APP_ID}.metainfo.xml @ONLY)
 
-# /usr/share/doc/vantelo: the copyright file, and the changelog with one entry,
-# this package's, compressed as Debian asks: changelog.gz for a version of our
-# own ("1.0.0.1"), changelog.Debian.gz for one with a Debian revision. And the
-# manual page, which names the addresses this build carries.
+# /usr/share/doc/vantelo: the copyright file, which names the contact, and the
+# changelog with one entry, this package's, compressed as Debian asks:
+# changelog.gz for a version of our own ("1.0.0.1"), changelog.Debian.gz for
+# one with a Debian revision. And the manual page, which names the addresses
+# this build carries.
 if(VANTELO_PACKAGE_VERSION MATCHES "^(.*)-([^-]+)$")
   set(vantelo_upstream_version ${CMAKE_MATCH_1})
   set(vantelo_debian_revision ${CMAKE_MATCH_2})
@@ -81,11 +99,12 @@ function(vantelo_configure_gzipped template output)
                   OUTPUT_FILE ${vantelo_doc_dir}/${output} COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 file(REMOVE ${vantelo_doc_dir}/changelog.gz ${vantelo_doc_dir}/changelog.Debian.gz)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/copyright.in ${vantelo_doc_dir}/copyright @ONLY)
 vantelo_configure_gzipped(${CMAKE_SOURCE_DIR}/packaging/changelog.in ${vantelo_changelog})
 vantelo_configure_gzipped(${CMAKE_SOURCE_DIR}/packaging/vantelo.1.in vantelo.1.gz)
 vantelo_configure_gzipped(${CMAKE_SOURCE_DIR}/packaging/vantelo-check.1.in vantelo-check.1.gz)
 set(vantelo_doc_permissions PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${vantelo_doc_dir}/${vantelo_changelog}
+install(FILES ${vantelo_doc_dir}/copyright ${vantelo_doc_dir}/${vantelo_changelog}
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vantelo ${vantelo_doc_permissions})
 install(FILES ${vantelo_doc_dir}/vantelo.1.gz ${vantelo_doc_dir}/vantelo-check.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 ${vantelo_doc_permissions})
 
@@ -93,7 +112,8 @@ set(CPACK_PACKAGE_NAME vantelo)
 set(CPACK_PACKAGE_VERSION ${vantelo_upstream_version})
 set(CPACK_DEBIAN_PACKAGE_VERSION ${vantelo_upstream_version})
 set(CPACK_DEBIAN_PACKAGE_RELEASE "${vantelo_debian_revision}")
-set(CPACK_PACKAGE_CONTACT "${VANTELO_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_CONTACT "${vantelo_package_contact}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VANTELO_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Film and TV launcher for the Vantelo service (VanteloPemrik版)")
 set(CPACK_PACKAGE_DESCRIPTION
     "The Vantelo service's home page in a window of its own, with link buttons\nthat the service names afresh every night and buttons that open more\nresources and the partner forum in the default web browser.")

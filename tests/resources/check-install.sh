@@ -4,7 +4,9 @@
 # installed binary on a private X server to read its window icon. Then
 # installs the package with dpkg into a private root, as a user would without
 # root's rights, builds a second package with a raised version (scripts/package,
-# a build of its own) and installs it over the first: an upgrade.
+# a build of its own) and installs it over the first: an upgrade. Both
+# packages are hardened as Debian's are (lintian finds no hardening tag) and
+# carry the maintainer and the contact they were built with.
 # usage: check-install.sh BUILD_DIR
 set -euo pipefail
 BUILD="$1"
@@ -25,14 +27,19 @@ wait_for() {
 cache() { sed -n "s/^$1:[A-Z]*=//p" "$BUILD/CMakeCache.txt"; }
 VERSION="$(cache VANTELO_PACKAGE_VERSION)"
 CONTENT="$(cache VANTELO_CONTENT_BASE_ADDRESS)"
+MAINTAINER="$(cache VANTELO_PACKAGE_MAINTAINER)"
+CONTACT="$(cache VANTELO_PACKAGE_CONTACT)"
+CONTACT="${CONTACT:-$MAINTAINER}"
 [ -n "$VERSION" ] || fail "no VANTELO_PACKAGE_VERSION in $BUILD"
+[ -n "$MAINTAINER" ] || fail "no VANTELO_PACKAGE_MAINTAINER in $BUILD"
 
 # changelog_name VERSION: changelog.gz for a version of the project's own,
 # changelog.Debian.gz for one with a Debian revision.
 changelog_name() { if [[ "$1" == *-* ]]; then echo changelog.Debian.gz; else echo changelog.gz; fi; }
 
-# check_docs ROOT VERSION: the copyright file in the machine-readable format and
-# a changelog whose one entry is the package's, compressed as Debian asks
+# check_docs ROOT VERSION MAINTAINER CONTACT: the copyright file in the
+# machine-readable format, naming the contact, and a changelog whose one entry
+# is the package's, signed by its maintainer, compressed as Debian asks
 # (gzip -9n: no name, no time stamp); the manual page.
 check_docs() {
   local doc="$1/usr/share/doc/vantelo" changelog f parsed
@@ -47,10 +54,11 @@ check_docs() {
   grep -qx 'Files: \*' "$doc/copyright" || fail "copyright: no Files: *"
   grep -qx 'Copyright: 2026 VanteloPemrik版' "$doc/copyright" || fail "copyright: holder"
   grep -qx 'License: LicenseRef-proprietary' "$doc/copyright" || fail "copyright: licence"
+  grep -qxF "Upstream-Contact: $4" "$doc/copyright" || fail "copyright: not the contact $4: $(grep Upstream "$doc/copyright")"
   zcat "$doc/$changelog" >"$WORK/changelog"
   gzip -9nc <"$WORK/changelog" | cmp -s - "$doc/$changelog" || fail "$changelog is not gzip -9n"
-  parsed="$(for f in Source Version Distribution; do dpkg-parsechangelog -l "$WORK/changelog" -S $f; done 2>&1)"
-  [ "$parsed" = "$(printf 'vantelo\n%s\nstable' "$2")" ] || fail "changelog: $parsed"
+  parsed="$(for f in Source Version Distribution Maintainer; do dpkg-parsechangelog -l "$WORK/changelog" -S $f; done 2>&1)"
+  [ "$parsed" = "$(printf 'vantelo\n%s\nstable\n%s' "$2" "$3")" ] || fail "changelog: $parsed"
   [ "$(find "$doc" -name 'changelog*' | wc -l)" = 1 ] || fail "more than one changelog: $(ls "$doc")"
   zcat "$1/usr/share/man/man1/vantelo.1.gz" | grep -q '^\.TH VANTELO 1 ' || fail "manual page"
   zcat "$1/usr/share/man/man1/vantelo-check.1.gz" | grep -q '^\.TH VANTELO-CHECK 1 ' || fail "the checker's manual page"
@@ -73,6 +81,26 @@ check_metainfo() {
   grep -qx "      <image>$3/vantelo-screenshot.png</image>" "$1" || fail "metainfo screenshot"
 }
 
+# check_package DEB MAINTAINER: the Maintainer field is the one given, and the
+# package is hardened as Debian builds its own: lintian finds no hardening tag
+# (hardening-no-fortify-functions, -no-bindnow, -no-relro, -no-pie), no error
+# and no warning, and the programs carry stack protectors. lintian runs as root
+# here, and says so: its remark is not a tag.
+check_package() {
+  local name unpacked="$WORK/unpacked" tags program
+  name="$(basename "$1")"
+  [ "$(dpkg-deb -f "$1" Maintainer)" = "$2" ] || fail "$name: Maintainer is '$(dpkg-deb -f "$1" Maintainer)', not '$2'"
+  tags="$(lintian --fail-on none --display-info "$1" 2>&1)" || fail "lintian did not run on $name: $tags"
+  tags="$(grep -E '^[EW]: |^I: .* hardening-' <<<"$tags" || true)"
+  [ -z "$tags" ] || fail "lintian on $name: $tags"
+  rm -rf "$unpacked"
+  dpkg-deb -x "$1" "$unpacked"
+  for program in vantelo vantelo-check; do
+    grep -q ' __stack_chk_fail@' <<<"$(readelf --dyn-syms -W "$unpacked/usr/bin/$program")" \
+      || fail "$name: usr/bin/$program has no stack protector"
+  done
+}
+
 DESTDIR="$WORK/root" cmake --install "$BUILD" --prefix /usr >/dev/null
 ID=org.vantelo.Launcher
 for f in usr/bin/vantelo usr/bin/vantelo-check usr/share/applications/$ID.desktop usr/share/metainfo/$ID.metainfo.xml \
@@ -92,7 +120,7 @@ grep -qx "StartupWMClass=$ID" "$WORK/root/usr/share/applications/$ID.desktop" ||
 grep -qx 'Comment=VanteloPemrik版' "$WORK/root/usr/share/applications/$ID.desktop" || fail "desktop entry comment"
 appstreamcli validate --no-net "$WORK/root/usr/share/metainfo/$ID.metainfo.xml" || fail "metainfo"
 check_metainfo "$WORK/root/usr/share/metainfo/$ID.metainfo.xml" "$VERSION" "$CONTENT"
-check_docs "$WORK/root" "$VERSION"
+check_docs "$WORK/root" "$VERSION" "$MAINTAINER" "$CONTACT"
 STRINGS="$(strings -e S "$WORK/root/usr/bin/vantelo")"
 for field in FileVersion=1.0.0.0 ProductVersion=1.0.0.0 FileDescription=VanteloPemrik版 ProductName=VanteloPemrik版 \
              CompanyName=VanteloPemrik版 Comments=VanteloPemrik版; do
@@ -121,6 +149,13 @@ done
 ODD="$(grep -Ev '^(drwxr-xr-x root/root .* \./(.*/)?|-rwxr-xr-x root/root .* \./usr/bin/[^/]+|-rw-r--r-- root/root .* \./usr/share/.*[^/])$' \
   <<<"$CONTENTS" || true)"
 [ -z "$ODD" ] || fail "unexpected modes or owners in the package: $ODD"
+# A sanitized build has no hardening (CMakeLists.txt) and is never a release.
+SANITIZE="$(cache VANTELO_SANITIZE)"
+if [[ "${SANITIZE^^}" =~ ^(ON|1|TRUE|YES|Y)$ ]]; then
+  [ "$(dpkg-deb -f "$DEB" Maintainer)" = "$MAINTAINER" ] || fail "Maintainer: $(dpkg-deb -f "$DEB" Maintainer)"
+else
+  check_package "$DEB" "$MAINTAINER"
+fi
 
 # The installed binary's window carries the icon at 16 and 32 pixels. Its X
 # server and window manager are this shell's own children and end with it,
@@ -172,11 +207,12 @@ for f in /usr/bin/vantelo /usr/bin/vantelo-check /usr/share/doc/vantelo/copyrigh
          /usr/share/man/man1/vantelo.1.gz /usr/share/applications/$ID.desktop /usr/share/metainfo/$ID.metainfo.xml; do
   grep -qx "$f" <<<"$LISTED" || fail "dpkg -L vantelo lacks $f"
 done
-check_docs "$PKGROOT" "$VERSION"
+check_docs "$PKGROOT" "$VERSION" "$MAINTAINER" "$CONTACT"
 
 # A second build with the version raised: the release command, a build folder
-# of its own (tests off), with https addresses so that the metadata validates
-# without a note.
+# of its own (tests off, dpkg-buildflags' flags), with https addresses so that
+# the metadata validates without a note, and a maintainer and a contact of its
+# own.
 if [[ "$VERSION" =~ ^(.*[^0-9])?([0-9]+)$ ]]; then
   RAISED="${BASH_REMATCH[1]}$((10#${BASH_REMATCH[2]} + 1))"
 else
@@ -184,8 +220,11 @@ else
 fi
 dpkg --compare-versions "$RAISED" gt "$VERSION" || fail "$RAISED is not above $VERSION"
 SECOND_CONTENT=https://content.vantelo.example
+SECOND_MAINTAINER="Vantelo Packaging Test <packaging-test@vantelo.example>"
+SECOND_CONTACT=https://forum.vantelo.example/contact
 nice -n 10 "$SOURCE/scripts/package" --sample --version "$RAISED" --content-address "$SECOND_CONTENT" \
-  --forum-address https://forum.vantelo.example/ --build-dir "$WORK/build-raised" --out "$WORK/raised" \
+  --forum-address https://forum.vantelo.example/ --maintainer "$SECOND_MAINTAINER" --contact "$SECOND_CONTACT" \
+  --build-dir "$WORK/build-raised" --out "$WORK/raised" \
   >"$WORK/package.log" 2>&1 || { tail -n 30 "$WORK/package.log"; fail "scripts/package"; }
 SECOND="$(tail -n 1 "$WORK/package.log")"
 [ "$SECOND" = "$WORK/raised/vantelo_${RAISED}_amd64.deb" ] || fail "scripts/package printed $SECOND"
@@ -193,11 +232,12 @@ SECOND="$(tail -n 1 "$WORK/package.log")"
 [ "$(cache VANTELO_PACKAGE_VERSION)" = "$VERSION" ] || fail "the test build's version changed"
 grep -q 'VANTELO_BUILD_TESTS:BOOL=OFF' "$WORK/build-raised/CMakeCache.txt" || fail "the release build has tests"
 check_metainfo "$WORK/build-raised/$ID.metainfo.xml" "$RAISED" "$SECOND_CONTENT"
+check_package "$SECOND" "$SECOND_MAINTAINER"
 
 dpkg_private --force-depends -i "$SECOND" >"$WORK/dpkg-second.log" 2>&1 || { cat "$WORK/dpkg-second.log"; fail "dpkg -i of the raised version"; }
 grep -q "^Unpacking vantelo ($RAISED) over ($VERSION)" "$WORK/dpkg-second.log" \
   || fail "not an upgrade from $VERSION: $(cat "$WORK/dpkg-second.log")"
 [ "$(installed)" = "$RAISED ii " ] || fail "after the upgrade: $(installed)"
-check_docs "$PKGROOT" "$RAISED"
+check_docs "$PKGROOT" "$RAISED" "$SECOND_MAINTAINER" "$SECOND_CONTACT"
 grep -q "<release version=\"$RAISED\"" "$PKGROOT/usr/share/metainfo/$ID.metainfo.xml" || fail "installed metainfo release"
 echo "install check passed"
