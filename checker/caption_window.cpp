@@ -8,6 +8,7 @@
 
 #include "app/main_window_controls.h"
 #include "app/main_window_description.h"
+#include "checker/ending.h"
 #include "checker/own_display.h"
 #include "platform/process_list.h"
 #include "web/browser_view.h"
@@ -55,7 +56,8 @@ const WindowDescription& CheckDescription(const std::string& home) {
 
 // The pages of the check's window keep nothing of the user's launcher and
 // leave nothing behind: the engine's data and cache go to a folder of the
-// run's own. Set before anything asks GLib for those folders.
+// run's own, removed at the end of the run however it ends. Set before
+// anything asks GLib for those folders.
 std::string& RunFolder() {
     static std::string folder;
     return folder;
@@ -66,6 +68,7 @@ void UseFolderOfTheRun() {
     if (!folder) return;
     RunFolder() = folder;
     g_free(folder);
+    RemoveFolderAtEnd(RunFolder());
     g_setenv("XDG_DATA_HOME", (RunFolder() + "/data").c_str(), TRUE);
     g_setenv("XDG_CACHE_HOME", (RunFolder() + "/cache").c_str(), TRUE);
 }

@@ -2,7 +2,9 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <fstream>
 #include <memory>
 #include <mutex>
 
@@ -12,31 +14,39 @@
 namespace vantelo {
 namespace {
 
-// All eleven from the server in the launcher's order, one request after
-// another, as its fetch makes them.
-void ReadFromServer(ContentSet& set) {
-    std::vector<std::string> addresses;
-    for (const ContentFile& file : ContentFiles()) addresses.push_back(set.base + file.path);
+// One file as the launcher fetches it, waited for here.
+FetchResult Fetch(const std::string& address, std::size_t limit) {
     struct Wait {
         std::mutex mutex;
         std::condition_variable ended;
     };
     auto wait = std::make_shared<Wait>();
-    std::unique_ptr<ContentFetch> fetch = ContentFetch::Start(std::move(addresses), std::nullopt, [wait] {
-        std::lock_guard lock(wait->mutex);
-        wait->ended.notify_all();
-    });
+    std::unique_ptr<ContentFetch> fetch = ContentFetch::Start(
+        {address}, std::nullopt,
+        [wait] {
+            std::lock_guard lock(wait->mutex);
+            wait->ended.notify_all();
+        },
+        limit);
     {
         std::unique_lock lock(wait->mutex);
         while (!fetch->Done()) wait->ended.wait_for(lock, std::chrono::milliseconds(50));
     }
-    std::vector<FetchResult> results = fetch->TakeResults();
+    return std::move(fetch->TakeResults().front());
+}
+
+// All eleven from the server in the launcher's order, one request after
+// another, as its fetches make them; each fetch's time-outs run from its own
+// start, as a click's do, not from the first file's.
+void ReadFromServer(ContentSet& set) {
     bool anyResponse = false;
-    for (std::size_t i = 0; i < results.size(); ++i) {
-        ReadFile& read = set.files[i];
-        read.bytes = std::move(results[i].body);
-        read.status = results[i].status;
-        read.failure = results[i].failure;
+    for (ReadFile& read : set.files) {
+        const std::size_t limit = ReadLimitOf(*read.file);
+        FetchResult result = Fetch(set.base + read.file->path, limit);
+        read.tooLarge = result.body.size() > limit;
+        read.bytes = read.tooLarge ? ByteString(result.body.data(), limit) : std::move(result.body);
+        read.status = result.status;
+        read.failure = result.failure;
         read.found = read.failure == FetchFailure::None && read.status == 200;
         anyResponse = anyResponse || read.failure == FetchFailure::None;
     }
@@ -50,18 +60,24 @@ void ReadFromFolder(ContentSet& set) {
     }
     for (ReadFile& read : set.files) {
         const std::string path = set.base + read.file->path;
-        gchar* contents = nullptr;
-        gsize length = 0;
-        if (g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR) &&
-            g_file_get_contents(path.c_str(), &contents, &length, nullptr)) {
-            read.bytes = ByteString(contents, length);
-            read.found = true;
-        }
-        g_free(contents);
+        if (!g_file_test(path.c_str(), G_FILE_TEST_IS_REGULAR)) continue;
+        std::ifstream in(path, std::ios::binary);
+        if (!in) continue;
+        const std::size_t limit = ReadLimitOf(*read.file);
+        std::string bytes(limit + 1, '\0');
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+        read.tooLarge = bytes.size() > limit;
+        read.bytes = ByteString(bytes.data(), std::min(bytes.size(), limit));
+        read.found = true;
     }
 }
 
 }  // namespace
+
+std::size_t ReadLimitOf(const ContentFile& file) {
+    return file.kind == ContentFileKind::Caption ? kCaptionLimit : kAddressLimit;
+}
 
 ContentSet ReadContentSet(const std::string& base) {
     ContentSet set;

@@ -2,6 +2,7 @@
 // The eleven content files read from a base: an http or https content base
 // address, fetched exactly as the launcher fetches them, or a folder laid out
 // as it will be published.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,19 @@
 
 namespace vantelo {
 
+// The most the check reads of a file: more than any caption or address file
+// holds. The launcher reads a body to its end; a server that never ends one
+// must not take the check's memory with it.
+inline constexpr std::size_t kCaptionLimit = std::size_t{4} << 10;
+inline constexpr std::size_t kAddressLimit = std::size_t{2} << 20;
+std::size_t ReadLimitOf(const ContentFile& file);
+
 struct ReadFile {
     const ContentFile* file = nullptr;
-    ByteString bytes;    // the body, whatever its status
-    bool found = false;  // status 200, or the file is in the folder
-    long status = 0;     // the server's status; 0 from a folder, or when none came
+    ByteString bytes;       // the body, whatever its status, at most its read limit
+    bool tooLarge = false;  // the file is larger than its read limit: the rest was not read
+    bool found = false;     // status 200, or the file is in the folder
+    long status = 0;        // the server's status; 0 from a folder, or when none came
     FetchFailure failure = FetchFailure::None;
 };
 

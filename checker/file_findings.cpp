@@ -182,7 +182,7 @@ std::string LauncherText(const ReadFile& read) {
 }
 
 std::string AddressToAsk(const ReadFile& read) {
-    if (read.file->kind == ContentFileKind::Caption || !read.found) return std::string();
+    if (read.file->kind == ContentFileKind::Caption || !read.found || read.tooLarge) return std::string();
     const std::string text = LauncherText(read);
     if (!IsWebScheme(SchemeOf(text))) return std::string();
     // As the engine's address parser takes it: no blanks around, no tabs or
@@ -197,6 +197,15 @@ Findings FileFindings(const ReadFile& read, bool fromServer) {
     Findings out;
     if (!read.found) {
         out.push_back({read.file->path, Severity::Error, NotFound(read, fromServer)});
+        return out;
+    }
+    static_assert(kCaptionLimit == 4 << 10 && kAddressLimit == 2 << 20, "the messages name the limits");
+    if (read.tooLarge) {
+        // Whatever else it holds, it is no caption or address: nothing more to say.
+        out.push_back({read.file->path, Severity::Error,
+                       read.file->kind == ContentFileKind::Caption
+                           ? "larger than 4 KiB: no caption is that long (the check read no further)"
+                           : "larger than 2 MiB: no address is that long (the check read no further)"});
         return out;
     }
     Encoding(read, out);

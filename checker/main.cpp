@@ -17,6 +17,7 @@
 #include "checker/address_answers.h"
 #include "checker/caption_window.h"
 #include "checker/content_set.h"
+#include "checker/ending.h"
 #include "checker/file_findings.h"
 #include "checker/own_display.h"
 #include "checker/report.h"
@@ -37,7 +38,8 @@ constexpr const char* kUsage =
     "  --json              the findings as JSON\n"
     "  --preview FILE.png  also draw the launcher's window with these captions\n"
     "  --text-scale F      as on a desktop whose text is scaled by F (1 to 4), 1.5 for large text\n"
-    "exit status: 0 no error, 1 errors found, 2 BASE could not be read or the check could not be made\n";
+    "exit status: 0 no error, 1 errors found, 2 BASE could not be read or the check could not be made,\n"
+    "  128 + N stopped by signal N (130 SIGINT, 143 SIGTERM, 129 SIGHUP), with nothing of the run left\n";
 
 struct Options {
     bool json = false;
@@ -123,6 +125,7 @@ bool CaptionFit(const ContentSet& set, const Options& options, Findings& finding
 }
 
 [[noreturn]] void End(int status) {
+    IgnoreStopSignals();
     std::fflush(nullptr);
     EndOwnDisplay();
     // A fetch a silent server still holds is not waited for.
@@ -133,6 +136,7 @@ bool CaptionFit(const ContentSet& set, const Options& options, Findings& finding
 }  // namespace
 
 int main(int argc, char** argv) {
+    EndOnSignals();
     std::optional<Options> options = Parse(argc, argv);
     if (!options) {
         std::fputs(kUsage, stderr);
@@ -141,7 +145,7 @@ int main(int argc, char** argv) {
     options->preview = Absolute(options->preview);
     ContentSet set = ReadContentSet(options->base);
     if (!set.unreadable.empty()) {
-        std::fprintf(stderr, "vantelo-check: %s\n", set.unreadable.c_str());
+        std::fprintf(stderr, "vantelo-check: %s\n", Printable(set.unreadable).c_str());
         End(kUnreadable);
     }
     if (!set.fromServer) set.base = Absolute(set.base);
@@ -155,7 +159,7 @@ int main(int argc, char** argv) {
     findings.insert(findings.end(), answers.begin(), answers.end());
     std::string why;
     if (!CaptionFit(set, *options, findings, &why)) {
-        std::fprintf(stderr, "vantelo-check: %s\n", why.c_str());
+        std::fprintf(stderr, "vantelo-check: %s\n", Printable(why).c_str());
         End(kUnreadable);
     }
 

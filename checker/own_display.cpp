@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,11 +18,19 @@ pid_t bus = 0;
 
 // Starts a server that tells, once it takes clients, one line (its display's
 // number, its address) on the descriptor whose number `start` is given, and
-// whose own output goes nowhere. The line, with the server's pid; an empty
-// line where it did not start.
+// whose own output goes nowhere. The line, with the server's pid (known from
+// the start, so that a stop meanwhile ends it); an empty line where it did
+// not start.
+//
+// The server is in a process group of its own, so that a signal to the
+// checker's group (Ctrl+C, a hang-up) reaches the checker, which ends the
+// server after the window that uses it; and it is sent SIGTERM when the
+// checker dies, however it dies, so that it ends cleanly (its lock and
+// socket removed) rather than outlive the run.
 std::string StartTelling(const std::function<void(const std::string& fd)>& start, pid_t* pid) {
     int pipe[2];
     if (pipe2(pipe, O_CLOEXEC) != 0) return "";
+    const pid_t checker = getpid();
     const pid_t child = fork();
     if (child < 0) {
         close(pipe[0]);
@@ -29,7 +38,10 @@ std::string StartTelling(const std::function<void(const std::string& fd)>& start
         return "";
     }
     if (child == 0) {
-        fcntl(pipe[1], F_SETFD, 0);  // the one descriptor the server keeps
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != checker) _exit(127);  // the checker died before the line above
+        fcntl(pipe[1], F_SETFD, 0);            // the one descriptor the server keeps
         const int null = open("/dev/null", O_RDWR);
         if (null >= 0) {
             dup2(null, STDIN_FILENO);
@@ -40,12 +52,15 @@ std::string StartTelling(const std::function<void(const std::string& fd)>& start
         _exit(127);
     }
     close(pipe[1]);
+    *pid = child;
     std::string line;
     char c;
     while (read(pipe[0], &c, 1) == 1 && c != '\n') line += c;
     close(pipe[0]);
-    if (line.empty()) waitpid(child, nullptr, 0);
-    else *pid = child;
+    if (line.empty()) {
+        waitpid(child, nullptr, 0);
+        *pid = 0;
+    }
     return line;
 }
 

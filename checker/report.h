@@ -1,12 +1,20 @@
 #pragma once
 // The checker's findings as people read them, or as JSON for a publishing script.
 #include <string>
+#include <string_view>
 
 #include "checker/finding.h"
 
 namespace vantelo {
 
-// One line a finding, "/eyy/1.txt: error: …", and a last line that counts them.
+// A text as it may be printed: what the content server sent reaches no
+// terminal as it is. Control characters (C0 and DEL as \x1b, C1 as \u009b),
+// the marks that turn a line's direction (\u202e) and bytes that are not
+// UTF-8 (\xff) are written as those escapes; the rest passes.
+std::string Printable(std::string_view text);
+
+// One line a finding, "/eyy/1.txt: error: …", and a last line that counts them;
+// every text in it, and in the JSON, printable.
 std::string TextReport(const std::string& base, const Findings& findings);
 // {"base": …, "errors": n, "warnings": n, "files": [{"file": …, "findings": [{"severity": …, "message": …}]}]},
 // every one of the eleven files listed, in the launcher's order.

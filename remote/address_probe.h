@@ -13,7 +13,15 @@ namespace vantelo {
 struct ProbeResult {
     long status = 0;  // of the last response, redirects followed; 0 when none came
     FetchFailure failure = FetchFailure::None;
+    // Where the last response sent the probe, as its Location header says
+    // ("" when it has none): for a redirect a browser would not follow, or
+    // would follow too many times to end.
+    std::string location;
+    bool tooManyRedirects = false;  // more than kProbeRedirects
 };
+
+// How many redirects a probe follows, as many as the engine's box does.
+inline constexpr long kProbeRedirects = 20;
 
 // One result per address, in their order; none takes longer than `timeout`.
 std::vector<ProbeResult> ProbeAddresses(const std::vector<std::string>& addresses, std::chrono::milliseconds timeout);

@@ -5,6 +5,7 @@
 #include <strings.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -69,6 +70,7 @@ struct ContentFetch::Shared {
     std::condition_variable changed;
     std::vector<Slot> slots;  // sized once: a fetch thread keeps its slot's address
     std::optional<Clock::time_point> cutAt;
+    std::optional<std::size_t> bodyLimit;
     std::function<void()> ended;
     bool nameKnown = false;  // a connection was opened: the name is in the shared cache
     bool taken = false;      // the results were taken: the threads stop
@@ -127,7 +129,13 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* p) {
     Slot& slot = t->slot();
     if (!slot.bodyStarted) {  // the first bytes of the body
         slot.bodyStarted = true;
-        slot.body.Reserve(BodyReserveFor(slot.contentLength));
+        const std::size_t reserve = BodyReserveFor(slot.contentLength);
+        slot.body.Reserve(t->shared->bodyLimit ? std::min(reserve, *t->shared->bodyLimit + 1) : reserve);
+    }
+    if (const std::optional<std::size_t> limit = t->shared->bodyLimit; limit && slot.body.size() + length > *limit) {
+        // One byte past the limit tells the caller the body was larger; the rest is not read.
+        slot.body.TryAppend(data, *limit + 1 - slot.body.size(), &slot.memoryWanted);
+        return 0;
     }
     if (!slot.body.TryAppend(data, length, &slot.memoryWanted)) return 0;
     slot.lastByte = Clock::now();
@@ -240,10 +248,12 @@ void RunFetch(std::shared_ptr<Shared> shared, std::size_t index, ParsedAddress u
 }  // namespace
 
 std::unique_ptr<ContentFetch> ContentFetch::Start(std::vector<std::string> addresses,
-                                                  std::optional<Clock::time_point> cutAt, std::function<void()> ended) {
+                                                  std::optional<Clock::time_point> cutAt, std::function<void()> ended,
+                                                  std::optional<std::size_t> bodyLimit) {
     auto shared = std::make_shared<Shared>();
     shared->slots.resize(addresses.size());
     shared->cutAt = cutAt;
+    shared->bodyLimit = bodyLimit;
     shared->ended = std::move(ended);
     const bool ready = OpenSharedInternetHandle();
     for (std::size_t i = 0; i < addresses.size(); ++i) {

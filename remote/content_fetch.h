@@ -9,6 +9,7 @@
 // looked up once, and every connection (TLS included) is opened at the start,
 // so that a distant server costs one round trip a file and not two.
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,9 +27,12 @@ public:
     // Starts the fetches. `ended` is called on a fetch thread each time one
     // file has ended (to wake the thread that waits). Whatever has not ended
     // by `cutAt` ends then, with the bytes so far and, when no response had
-    // come, a time-out.
+    // come, a time-out. A body that passes `bodyLimit` bytes ends with one
+    // byte more than the limit, so that the caller sees it was larger (the
+    // launcher sets none; the staff's checker reads no more than it judges).
     static std::unique_ptr<ContentFetch> Start(std::vector<std::string> addresses,
-                                               std::optional<Clock::time_point> cutAt, std::function<void()> ended);
+                                               std::optional<Clock::time_point> cutAt, std::function<void()> ended,
+                                               std::optional<std::size_t> bodyLimit = std::nullopt);
     ~ContentFetch();  // lets the threads go; whatever they still do is thrown away
 
     // Whether every file has ended, or the time to cut has come.
