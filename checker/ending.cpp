@@ -78,8 +78,7 @@ void EndEngineProcesses() {
          left = EngineProcesses()) {
         for (pid_t pid : left) kill(pid, SIGKILL);
         // Reaped, so that the next look finds the killed ones gone.
-        while (waitpid(-1, nullptr, WNOHANG) > 0) {
-        }
+        while (waitpid(-1, nullptr, WNOHANG) > 0) {}
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }

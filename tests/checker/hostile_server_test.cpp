@@ -46,10 +46,10 @@ ScriptedContent::Answer Redirect(const std::string& headers) {
 
 struct HostileCase {
     const char* name;
-    std::map<std::string, std::string> files;             // over the clean set's
+    std::map<std::string, std::string> files;                // over the clean set's
     std::map<std::string, ScriptedContent::Answer> replies;  // by path
-    bool late;                                            // every content file 6 s after its request
-    std::vector<std::string> lines;                       // the whole text output, "@BASE@" the server's address
+    bool late;                                               // every content file 6 s after its request
+    std::vector<std::string> lines;                          // the whole text output, "@BASE@" the server's address
     int status;
 };
 
@@ -72,9 +72,9 @@ class HostileServer : public ::testing::TestWithParam<HostileCase> {};
 TEST_P(HostileServer, EndsInAFindingAsTheStaffReadIt) {
     const HostileCase& c = GetParam();
     std::map<std::string, ScriptedContent::Answer> replies = c.replies;
-    for (const char* path : {"/eyy/1.txt", "/eyy/2.txt", "/eyy/3.txt", "/eyy/4.txt", "/eyy/5.txt", "/eyy/1wangzhi.txt",
-                             "/eyy/2wangzhi.txt", "/eyy/3wangzhi.txt", "/eyy/4wangzhi.txt", "/eyy/5wangzhi.txt",
-                             "/wangzhi.txt"}) {
+    for (const char* path :
+         {"/eyy/1.txt", "/eyy/2.txt", "/eyy/3.txt", "/eyy/4.txt", "/eyy/5.txt", "/eyy/1wangzhi.txt",
+          "/eyy/2wangzhi.txt", "/eyy/3wangzhi.txt", "/eyy/4wangzhi.txt", "/eyy/5wangzhi.txt", "/wangzhi.txt"}) {
         if (!c.late) break;
         // The launcher, fetching one file a click, takes each of them.
         replies[path] = [path](int fd, ScriptedContent& content) {
@@ -134,7 +134,9 @@ const HostileCase kHostile[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Replies, HostileServer, ::testing::ValuesIn(kHostile),
-                         [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<HostileCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The JSON of a file meant for the terminal: valid, its message the same escaped text.
 TEST(HostileServerJson, EscapeSequencesStayValidJson) {

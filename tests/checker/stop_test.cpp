@@ -36,7 +36,8 @@ enum class Whom { Checker, Group };
 using StopCase = std::tuple<int, Phase, Whom>;
 
 void PrintTo(const StopCase& c, std::ostream* os) {
-    *os << "SIG" << sigabbrev_np(std::get<0>(c)) << (std::get<1>(c) == Phase::Fetching ? " while fetching" : " while previewing")
+    *os << "SIG" << sigabbrev_np(std::get<0>(c))
+        << (std::get<1>(c) == Phase::Fetching ? " while fetching" : " while previewing")
         << (std::get<2>(c) == Whom::Checker ? ", to the checker" : ", to its group");
 }
 
@@ -109,7 +110,8 @@ TEST_P(Stopped, LeavesNothingOfTheRun) {
     } else {
         EXPECT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
-        EXPECT_EQ(ReadWholeFile(options.errors), std::string("vantelo-check: stopped by SIG") + sigabbrev_np(signal) + "\n");
+        EXPECT_EQ(ReadWholeFile(options.errors),
+                  std::string("vantelo-check: stopped by SIG") + sigabbrev_np(signal) + "\n");
         EXPECT_EQ(ReadWholeFile(options.output), "");
     }
     // What ends after the checker (its bus's helpers, the keeper of its

@@ -70,7 +70,9 @@ TlsServer::TlsServer(bool expired) {
     port_ = FreePort();
     ChildOptions options;
     options.endsWithTest = false;
-    options.beforeStart = [] { freopen("/dev/null", "r", stdin); };
+    options.beforeStart = [] {
+        if (!freopen("/dev/null", "r", stdin)) _exit(127);  // the server must not read the test's input
+    };
     pid_ = StartChild({"openssl", "s_server", "-quiet", "-www", "-accept", std::to_string(port_), "-cert",
                        dir_ + "/cert.pem", "-key", dir_ + "/key.pem"},
                       options);
@@ -112,7 +114,9 @@ std::vector<HostileKind> HostileKinds(int expiredTlsPort, int selfSignedTlsPort)
              const std::string block(1 << 20, 'G');
              for (int i = 0; i < 1024; ++i) S::Send(fd, block);
          },
-         [](const std::string& b) { return b.size() == (1u << 30); }, "the whole 1 GiB"},
+         // Held by how fast the machine copies a gibibyte, not by a time-out:
+         // on two busy cores that passes 10 s.
+         [](const std::string& b) { return b.size() == (1u << 30); }, "the whole 1 GiB", true},
         {"Content-Length 2^64", Sends(Reply("200 OK", "Content-Length: 18446744073709551616\r\n", "big")), Is("big"),
          "the body"},
         {"negative Content-Length", Sends(Reply("200 OK", "Content-Length: -1\r\n", "neg")), Is("neg"), "the body"},

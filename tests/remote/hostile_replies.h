@@ -13,7 +13,7 @@ struct HostileKind {
     // Whether the body HttpReadFile gave is the outcome the launcher promises.
     std::function<bool(const std::string& body)> expected;
     std::string outcome;  // the promise, in words, for the table
-    bool slow = false;    // held up to the fetch's time-outs
+    bool slow = false;    // held up to the fetch's time-outs, or by the machine's speed
 };
 
 // `tlsPort` serves TLS with a certificate the system rejects (see TlsServer).

@@ -84,7 +84,7 @@ TEST_P(HostileServerAtTheLauncher, StartsAndAnswersEveryButtonWithoutCrashHangOr
 std::vector<std::string> FastKinds() {
     std::vector<std::string> names;
     for (const HostileKind& k : HostileKinds(0, 0))
-        if (!k.slow && k.name != "a body of 1 GiB") names.push_back(k.name);
+        if (!k.slow) names.push_back(k.name);
     return names;
 }
 

@@ -326,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(Endurance, AThousandInputs, ::testing::ValuesIn(kInputR
 void ReportDialogText(GtkWidget* widget, gpointer fd) {
     if (GTK_IS_LABEL(widget) && std::string(gtk_widget_get_name(widget)) == "fatal-error-text") {
         const std::string text = gtk_label_get_text(GTK_LABEL(widget));
-        write(GPOINTER_TO_INT(fd), text.data(), text.size());
+        if (write(GPOINTER_TO_INT(fd), text.data(), text.size()) != static_cast<ssize_t>(text.size())) _exit(3);
     } else if (GTK_IS_CONTAINER(widget)) {
         gtk_container_forall(GTK_CONTAINER(widget), ReportDialogText, fd);
     }
