@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -46,21 +47,25 @@ std::string NetworkOf(pid_t pid) {
     return fs::read_symlink("/proc/" + std::to_string(pid) + "/ns/net", error).string();
 }
 
+// What is in /tmp: the test's own /tmp, which holds its home, the X servers'
+// socket folder and, where the sources lie under /tmp, their folder.
+std::set<fs::path> InTmp() {
+    std::set<fs::path> entries;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/tmp", error)) entries.insert(entry.path());
+    return entries;
+}
+
 // What the run left: the processes in this namespace other than the test,
-// and what is in /tmp besides the test's home and the X servers' socket folder.
-std::vector<std::string> Left() {
+// and what is in /tmp that was not there before the run.
+std::vector<std::string> Left(const std::set<fs::path>& before) {
     std::vector<std::string> left;
     const std::string ours = NetworkOf(getpid());
     for (const ProcessEntry& p : ListProcesses())
         if (p.pid != getpid() && p.state != 'Z' && NetworkOf(p.pid) == ours)
             left.push_back("process " + std::to_string(p.pid) + " " + p.name);
-    const fs::path home = std::getenv("HOME");
-    std::error_code error;
-    for (const auto& entry : fs::recursive_directory_iterator("/tmp", error)) {
-        if (entry.path() == home || entry.path() == "/tmp/.X11-unix") continue;
-        if (fs::relative(entry.path(), home).native().rfind("..", 0) != 0) continue;  // the test's own
-        left.push_back(entry.path().string());
-    }
+    for (const fs::path& entry : InTmp())
+        if (!before.contains(entry)) left.push_back(entry.string());
     return left;
 }
 
@@ -94,6 +99,7 @@ TEST_P(Stopped, LeavesNothingOfTheRun) {
         unsetenv("WAYLAND_DISPLAY");
         unsetenv("DBUS_SESSION_BUS_ADDRESS");
     };
+    const std::set<fs::path> before = InTmp();
     const pid_t checker = StartChild(args, options);
     ASSERT_GT(checker, 0);
     {
@@ -116,9 +122,9 @@ TEST_P(Stopped, LeavesNothingOfTheRun) {
     }
     // What ends after the checker (its bus's helpers, the keeper of its
     // folder) ends at once; the bound only keeps a failure from hanging.
-    std::vector<std::string> left = Left();
+    std::vector<std::string> left = Left(before);
     for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-         !left.empty() && std::chrono::steady_clock::now() < end; left = Left())
+         !left.empty() && std::chrono::steady_clock::now() < end; left = Left(before))
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(left, std::vector<std::string>{});
 }
