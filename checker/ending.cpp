@@ -76,6 +76,9 @@ void EndEngineProcesses() {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     for (std::set<pid_t> left = EngineProcesses(); !left.empty() && std::chrono::steady_clock::now() < end;
          left = EngineProcesses()) {
+        // All held still first: an engine process that saw another end
+        // before it would say so on the terminal the staff read.
+        for (pid_t pid : left) kill(pid, SIGSTOP);
         for (pid_t pid : left) kill(pid, SIGKILL);
         // Reaped, so that the next look finds the killed ones gone.
         while (waitpid(-1, nullptr, WNOHANG) > 0) {}
