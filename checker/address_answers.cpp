@@ -42,26 +42,28 @@ Findings AddressAnswerFindings(const ContentSet& set) {
         const std::string path = files[i]->file->path;
         const std::string scheme = SchemeOf(answer.location);
         if (answer.status == 0)
-            out.push_back({path, Severity::Error, addresses[i] + " does not answer: " + Why(answer.failure)});
+            out.push_back({path, Severity::Error, "address-no-answer",
+                           addresses[i] + " does not answer: " + Why(answer.failure)});
         else if (answer.tooManyRedirects)
-            out.push_back({path, Severity::Error,
+            out.push_back({path, Severity::Error, "address-redirect-loop",
                            addresses[i] + " redirects more than " + std::to_string(kProbeRedirects) +
                                " times (a loop?): the box shows an error page"});
         else if (answer.status >= 300 && answer.status < 400 && !scheme.empty() && !IsWebScheme(scheme))
             // The box goes to http and https only, wherever a redirect points.
-            out.push_back({path, Severity::Error,
+            out.push_back({path, Severity::Error, "address-redirect-refused",
                            addresses[i] + " redirects to " + answer.location +
                                ", not an http or https address: the box does not go there"});
         else if (answer.status >= 300 && answer.status < 400 && answer.location.empty())
-            out.push_back({path, Severity::Error,
+            out.push_back({path, Severity::Error, "address-redirect-without-location",
                            addresses[i] + " answers " + std::to_string(answer.status) +
                                " without a Location to go to: the box shows a blank page"});
         else if (answer.status >= 300 && answer.status < 400)
-            out.push_back({path, Severity::Error,
+            out.push_back({path, Severity::Error, "address-redirect-not-followed",
                            addresses[i] + " answers " + std::to_string(answer.status) + ", a redirect to " +
                                answer.location + " that is not followed"});
         else if (answer.status < 200 || answer.status >= 400)
-            out.push_back({path, Severity::Error, addresses[i] + " answers " + std::to_string(answer.status)});
+            out.push_back(
+                {path, Severity::Error, "address-status", addresses[i] + " answers " + std::to_string(answer.status)});
     }
     return out;
 }

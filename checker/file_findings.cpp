@@ -84,18 +84,18 @@ void Encoding(const ReadFile& read, Findings& out) {
     const char* bytes = read.bytes.data();
     std::size_t length = read.bytes.size();
     if (length >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'))) {
-        out.push_back({path, Severity::Error,
+        out.push_back({path, Severity::Error, "utf16",
                        "starts with a UTF-16 byte-order mark: saved as UTF-16? Save it as GBK (code page 936)"});
         return;  // none of it reads as meant: nothing more to say
     }
     if (const void* zero = length ? std::memchr(bytes, 0, length) : nullptr) {
         const auto at = static_cast<std::size_t>(static_cast<const char*>(zero) - bytes);
-        out.push_back({path, Severity::Error,
+        out.push_back({path, Severity::Error, "zero-byte",
                        "a zero byte at offset " + std::to_string(at) + ": the launcher reads nothing after it"});
         length = at;
     }
     if (length >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0) {
-        out.push_back({path, Severity::Error,
+        out.push_back({path, Severity::Error, "utf8-bom",
                        "starts with a UTF-8 byte-order mark, which shows as \"锘\": save it as GBK (code page 936), "
                        "without a byte-order mark"});
         bytes += 3;
@@ -105,7 +105,7 @@ void Encoding(const ReadFile& read, Findings& out) {
     for (std::size_t i = 0; i < length && ascii; ++i) ascii = static_cast<unsigned char>(bytes[i]) < 0x80;
     if (ascii) return;
     if (g_utf8_validate(bytes, static_cast<gssize>(length), nullptr)) {
-        out.push_back({path, Severity::Error,
+        out.push_back({path, Severity::Error, "saved-as-utf8",
                        "saved as UTF-8? " + Quoted(std::string(bytes, length)) + " shows as " +
                            Quoted(DecodeCodePage936(bytes, length)) + ": save it as GBK (code page 936)"});
         return;
@@ -116,12 +116,12 @@ void Encoding(const ReadFile& read, Findings& out) {
         // A lead byte and a trail byte that make no character (a user-defined
         // code, another code page's) show as one U+FFFD together: name both.
         if (length - *bad >= 2 && DecodeCodePage936(bytes + *bad, 2) == "\xEF\xBF\xBD") {
-            out.push_back({path, Severity::Error,
+            out.push_back({path, Severity::Error, "not-code-page-936",
                            "bytes " + Hex(first) + " " + Hex(static_cast<unsigned char>(bytes[*bad + 1])) +
                                " at offset " + std::to_string(offset) +
                                " are no code page 936 (GBK) character: they show as one \"\xEF\xBF\xBD\""});
         } else {
-            out.push_back({path, Severity::Error,
+            out.push_back({path, Severity::Error, "not-code-page-936",
                            "byte " + Hex(first) + " at offset " + std::to_string(offset) +
                                " is not code page 936 (GBK): it shows as \"\xEF\xBF\xBD\""});
         }
@@ -132,16 +132,16 @@ void Caption(const ReadFile& read, const std::string& text, Findings& out) {
     const std::string path = read.file->path;
     const char* button = ButtonName(read.file->button);
     if (text.empty()) {
-        out.push_back({path, Severity::Error, std::string("empty: ") + button + " is blank"});
+        out.push_back({path, Severity::Error, "blank-caption", std::string("empty: ") + button + " is blank"});
         return;
     }
     if (const char key = AccessKeyOf(text)) {
-        out.push_back({path, Severity::Warning,
+        out.push_back({path, Severity::Warning, "access-key",
                        std::string("the ampersand is not shown and makes Alt+") +
                            static_cast<char>(g_ascii_toupper(key)) + " click " + button +
                            "; write && for an ampersand"});
     } else if (HasLoneAmpersand(text)) {
-        out.push_back({path, Severity::Warning,
+        out.push_back({path, Severity::Warning, "lone-ampersand",
                        "an ampersand that is not shown (it marks an access key); write && for an ampersand"});
     }
 }
@@ -151,7 +151,7 @@ void Address(const ReadFile& read, const std::string& text, Findings& out) {
     const bool toBrowser = read.file->kind == ContentFileKind::MoreResources;
     const char* button = ButtonName(read.file->button);
     if (Trimmed(text).empty()) {
-        out.push_back({path, Severity::Error,
+        out.push_back({path, Severity::Error, "empty-address",
                        toBrowser ? std::string("empty: 查看更多资源 does nothing")
                                  : std::string("empty: ") + button + " sends the box to no page"});
         return;
@@ -163,13 +163,13 @@ void Address(const ReadFile& read, const std::string& text, Findings& out) {
                                          : "is a " + scheme + ": address, not an http or https one";
         if (toBrowser && IsWebScheme(scheme)) why = "has blanks before http";
         out.push_back(
-            {path, Severity::Error,
+            {path, Severity::Error, "not-a-web-address",
              Quoted(text) + " " + why +
                  (toBrowser ? ": 查看更多资源 does nothing" : std::string(": ") + button + " shows an error page")});
         return;
     }
     if (Trimmed(text) != text)
-        out.push_back({path, Severity::Warning,
+        out.push_back({path, Severity::Warning, "blanks-around-address",
                        "blanks or a line break around the address " + Quoted(text) +
                            ": the box ignores them, the default browser gets them as they are"});
 }
@@ -196,13 +196,13 @@ std::string AddressToAsk(const ReadFile& read) {
 Findings FileFindings(const ReadFile& read, bool fromServer) {
     Findings out;
     if (!read.found) {
-        out.push_back({read.file->path, Severity::Error, NotFound(read, fromServer)});
+        out.push_back({read.file->path, Severity::Error, "file-unavailable", NotFound(read, fromServer)});
         return out;
     }
     static_assert(kCaptionLimit == 4 << 10 && kAddressLimit == 2 << 20, "the messages name the limits");
     if (read.tooLarge) {
         // Whatever else it holds, it is no caption or address: nothing more to say.
-        out.push_back({read.file->path, Severity::Error,
+        out.push_back({read.file->path, Severity::Error, "too-large",
                        read.file->kind == ContentFileKind::Caption
                            ? "larger than 4 KiB: no caption is that long (the check read no further)"
                            : "larger than 2 MiB: no address is that long (the check read no further)"});

@@ -110,7 +110,7 @@ bool CaptionFit(const ContentSet& set, const Options& options, Findings& finding
         });
         if (read.file->kind != ContentFileKind::Caption || !read.found || wrongBytes) continue;
         if (std::optional<CutLine> cut = FirstCutLine(read.file->button))
-            findings.push_back({read.file->path, Severity::Error,
+            findings.push_back({read.file->path, Severity::Error, "caption-cut",
                                 std::string("does not fit ") + kLinkButtonNames[read.file->button - 1] + " (" +
                                     std::to_string(cut->width) + " × " + std::to_string(cut->height) +
                                     " pixels): line " + std::to_string(cut->line) + " of " +

@@ -74,7 +74,7 @@ std::string JsonReport(const std::string& base, const Findings& findings) {
             if (f.file != file.path) continue;
             out += first ? "\n" : ",\n";
             first = false;
-            out += "      {\"severity\": " + JsonString(NameOf(f.severity)) +
+            out += "      {\"severity\": " + JsonString(NameOf(f.severity)) + ", \"kind\": " + JsonString(f.kind) +
                    ", \"message\": " + JsonString(Printable(f.message)) + "}";
         }
         out += first ? "]}" : "\n    ]}";

@@ -181,7 +181,7 @@ TEST(CheckerOutput, JsonListsEveryFileWithItsFindings) {
     EXPECT_NE(run.output.find("\"errors\": 1,"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("\"warnings\": 0,"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("{\"file\": \"/eyy/3.txt\", \"findings\": [\n      {\"severity\": \"error\", "
-                              "\"message\": \"saved as UTF-8? \\\"电视剧\\\""),
+                              "\"kind\": \"saved-as-utf8\", \"message\": \"saved as UTF-8? \\\"电视剧\\\""),
               std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("{\"file\": \"/wangzhi.txt\", \"findings\": []}"), std::string::npos) << run.output;
