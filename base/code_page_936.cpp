@@ -38,9 +38,9 @@ std::size_t BadCodeLength(const char* bytes, std::size_t at, std::size_t length)
     return trail >= 0x80 && trail <= 0xFE ? 2 : 1;
 }
 
-// The decode of `bytes`; the offset where the first code that is not code
-// page 936 begins goes to `firstInvalid` when it is given.
-std::string Decode(const char* bytes, std::size_t length, std::optional<std::size_t>* firstInvalid) {
+// The decode of `bytes`; the codes that are not code page 936 go to `bad`
+// when it is given.
+std::string Decode(const char* bytes, std::size_t length, std::vector<NonCodePage936Code>* bad) {
     std::string out;
     if (length == 0) return out;
     iconv_t cd = Decoder();
@@ -51,9 +51,10 @@ std::string Decode(const char* bytes, std::size_t length, std::optional<std::siz
                 out += bytes[i++];
                 continue;
             }
-            if (firstInvalid && !*firstInvalid) *firstInvalid = i;
+            const std::size_t skip = BadCodeLength(bytes, i, length);
+            if (bad) bad->push_back({i, skip});
             out += kReplacement;
-            i += BadCodeLength(bytes, i, length);
+            i += skip;
         }
         return out;
     }
@@ -75,11 +76,11 @@ std::string Decode(const char* bytes, std::size_t length, std::optional<std::siz
         // EILSEQ (no code) or EINVAL (a lead at the end): the converter stopped
         // at the code's first byte; the whole code becomes one U+FFFD.
         const auto at = static_cast<std::size_t>(in - bytes);
-        if (firstInvalid && !*firstInvalid) *firstInvalid = at;
+        const std::size_t skip = BadCodeLength(bytes, at, length);
+        if (bad) bad->push_back({at, skip});
         if (out.size() - used < sizeof kReplacement) out.resize(out.size() * 2);
         out.replace(used, 3, kReplacement, 3);
         used += 3;
-        const std::size_t skip = BadCodeLength(bytes, at, length);
         in += skip;
         inLeft -= skip;
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -93,9 +94,15 @@ std::string Decode(const char* bytes, std::size_t length, std::optional<std::siz
 std::string DecodeCodePage936(const char* bytes, std::size_t length) { return Decode(bytes, length, nullptr); }
 
 std::optional<std::size_t> FirstNonCodePage936Byte(const char* bytes, std::size_t length) {
-    std::optional<std::size_t> first;
-    Decode(bytes, length, &first);
-    return first;
+    const std::vector<NonCodePage936Code> bad = NonCodePage936Codes(bytes, length);
+    if (bad.empty()) return std::nullopt;
+    return bad.front().offset;
+}
+
+std::vector<NonCodePage936Code> NonCodePage936Codes(const char* bytes, std::size_t length) {
+    std::vector<NonCodePage936Code> bad;
+    Decode(bytes, length, &bad);
+    return bad;
 }
 
 }  // namespace vantelo

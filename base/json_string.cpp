@@ -11,20 +11,40 @@ void AppendEscaped(std::string& out, unsigned c) {
     out += escaped;
 }
 
+// The code point of the two- or three-byte UTF-8 sequence at text[i] when it
+// is one that may not pass as it is: a C1 control (which a terminal may take
+// as the start of a command), a mark that turns the direction of what
+// follows, or a line or paragraph separator (a line end in a script); 0
+// otherwise, with nothing read.
+unsigned Unsafe(std::string_view text, std::size_t i, std::size_t* length) {
+    auto at = [&](std::size_t k) { return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0u; };
+    if (at(0) == 0xC2 && at(1) >= 0x80 && at(1) <= 0x9F) {
+        *length = 2;
+        return at(1);
+    }
+    if (at(0) == 0xE2 && (at(1) == 0x80 || at(1) == 0x81) && at(2) >= 0x80 && at(2) <= 0xBF) {
+        const unsigned c = 0x2000 + ((at(1) & 0x3F) << 6) + (at(2) & 0x3F);
+        if ((c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) {
+            *length = 3;
+            return c;
+        }
+    }
+    return 0;
+}
+
 // `forScript`: the stricter escapes of ScriptString.
 std::string Quoted(std::string_view text, bool forScript) {
     std::string out = "\"";
     for (std::size_t i = 0; i < text.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        // U+2028 and U+2029 end a line inside a script string.
-        if (forScript && c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
-            (static_cast<unsigned char>(text[i + 2]) == 0xA8 || static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
-            AppendEscaped(out, static_cast<unsigned char>(text[i + 2]) == 0xA8 ? 0x2028 : 0x2029);
-            i += 2;
+        std::size_t length = 0;
+        if (const unsigned unsafe = Unsafe(text, i, &length)) {
+            AppendEscaped(out, unsafe);
+            i += length - 1;
             continue;
         }
         const bool special = c == '"' || c == '\\';
-        if (c < 0x20 || (forScript && (special || c == '<' || c == '>' || c == '&' || c == '\'' || c == 0x7F))) {
+        if (c < 0x20 || c == 0x7F || (forScript && (special || c == '<' || c == '>' || c == '&' || c == '\''))) {
             AppendEscaped(out, c);
         } else if (special) {
             out += '\\';

@@ -8,11 +8,13 @@
 
 namespace vantelo {
 
-// The quote and the backslash escaped by a backslash, control characters as \uXXXX.
+// The quote and the backslash escaped by a backslash; control characters (C0,
+// DEL and C1), the marks that turn a text's direction and the line and
+// paragraph separators as \uXXXX, so that the string reaches a terminal or a
+// script as the same characters and moves or hides nothing around it.
 std::string JsonString(std::string_view text);
-// Also safe inside an HTML page's script: the quotes, the backslash, < > &,
-// control characters and the line ends U+2028 and U+2029 all as \uXXXX, so
-// that nothing in it can close the script or its string.
+// Also safe inside an HTML page's script: the quotes, the backslash and < > &
+// as \uXXXX too, so that nothing in it can close the script or its string.
 std::string ScriptString(std::string_view text);
 
 }  // namespace vantelo

@@ -162,7 +162,10 @@ std::optional<CutLine> FirstCutLine(int n) {
         ++index;
         PangoRectangle ink, logical;
         pango_layout_iter_get_line_extents(iter, &ink, &logical);
-        PangoRectangle& r = ink.width > 0 && ink.height > 0 ? ink : logical;
+        // A line that draws nothing (the empty one after a last line end, a
+        // line of blanks) loses nothing when it is cut.
+        if (ink.width <= 0 || ink.height <= 0) continue;
+        PangoRectangle& r = ink;
         pango_extents_to_pixels(&r, nullptr);
         const bool inside = x + r.x >= shown.x && y + r.y >= shown.y && x + r.x + r.width <= shown.x + shown.width &&
                             y + r.y + r.height <= shown.y + shown.height;

@@ -34,14 +34,17 @@ constexpr int kUnreadable = 2;
 
 constexpr const char* kUsage =
     "usage: vantelo-check [--json] [--preview FILE.png] [--text-scale FACTOR] BASE\n"
+    "       vantelo-check --help\n"
     "  BASE  a content base address (http://… or https://…) or a folder laid out as it will be published\n"
-    "  --json              the findings as JSON\n"
+    "  --json              the findings as JSON, with each file's text as the launcher reads it;\n"
+    "                      when BASE cannot be checked, {\"base\": …, \"error\": …}\n"
     "  --preview FILE.png  also draw the launcher's window with these captions\n"
     "  --text-scale F      as on a desktop whose text is scaled by F (1 to 4), 1.5 for large text\n"
     "exit status: 0 no error, 1 errors found, 2 BASE could not be read or the check could not be made,\n"
     "  128 + N stopped by signal N (130 SIGINT, 143 SIGTERM, 129 SIGHUP), with nothing of the run left\n";
 
 struct Options {
+    bool help = false;
     bool json = false;
     std::string preview;
     std::optional<double> textScale;
@@ -52,7 +55,10 @@ std::optional<Options> Parse(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--json") {
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            return options;
+        } else if (arg == "--json") {
             options.json = true;
         } else if (arg == "--preview" && i + 1 < argc) {
             options.preview = argv[++i];
@@ -61,7 +67,7 @@ std::optional<Options> Parse(int argc, char** argv) {
             const double scale = g_ascii_strtod(argv[++i], &end);
             if (!end || *end || !(scale >= 1.0 && scale <= 4.0)) return std::nullopt;
             options.textScale = scale;
-        } else if (arg == "--help" || (!arg.empty() && arg[0] == '-' && arg != "-") || !options.base.empty()) {
+        } else if ((!arg.empty() && arg[0] == '-' && arg != "-") || !options.base.empty()) {
             return std::nullopt;
         } else {
             options.base = arg;
@@ -142,12 +148,19 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return kUnreadable;
     }
+    if (options->help) {
+        std::fputs(kUsage, stdout);
+        return kClean;
+    }
     options->preview = Absolute(options->preview);
     ContentSet set = ReadContentSet(options->base);
-    if (!set.unreadable.empty()) {
-        std::fprintf(stderr, "vantelo-check: %s\n", Printable(set.unreadable).c_str());
+    // Why the check could not be made: on stderr, and as JSON where JSON was asked for.
+    auto cannotCheck = [&](const std::string& why) {
+        std::fprintf(stderr, "vantelo-check: %s\n", Printable(why).c_str());
+        if (options->json) std::fputs(JsonError(set.base, why).c_str(), stdout);
         End(kUnreadable);
-    }
+    };
+    if (!set.unreadable.empty()) cannotCheck(set.unreadable);
     if (!set.fromServer) set.base = Absolute(set.base);
 
     Findings findings;
@@ -158,12 +171,9 @@ int main(int argc, char** argv) {
     Findings answers = AddressAnswerFindings(set);
     findings.insert(findings.end(), answers.begin(), answers.end());
     std::string why;
-    if (!CaptionFit(set, *options, findings, &why)) {
-        std::fprintf(stderr, "vantelo-check: %s\n", Printable(why).c_str());
-        End(kUnreadable);
-    }
+    if (!CaptionFit(set, *options, findings, &why)) cannotCheck(why);
 
-    const std::string report = options->json ? JsonReport(set.base, findings) : TextReport(set.base, findings);
+    const std::string report = options->json ? JsonReport(set, findings) : TextReport(set.base, findings);
     std::fputs(report.c_str(), stdout);
     bool errors = false;
     for (const Finding& f : findings) errors = errors || f.severity == Severity::Error;

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "base/json_string.h"
+#include "checker/file_findings.h"
 #include "remote/content_addresses.h"
 
 namespace vantelo {
@@ -60,18 +61,21 @@ std::string TextReport(const std::string& base, const Findings& findings) {
     return out;
 }
 
-std::string JsonReport(const std::string& base, const Findings& findings) {
-    std::string out = "{\n  \"base\": " + JsonString(Printable(base)) +
+std::string JsonReport(const ContentSet& set, const Findings& findings) {
+    std::string out = "{\n  \"base\": " + JsonString(Printable(set.base)) +
                       ",\n  \"errors\": " + std::to_string(Count(findings, Severity::Error)) +
                       ",\n  \"warnings\": " + std::to_string(Count(findings, Severity::Warning)) + ",\n  \"files\": [";
     bool firstFile = true;
-    for (const ContentFile& file : ContentFiles()) {
+    for (const ReadFile& read : set.files) {
+        const std::string path = read.file->path;
         out += firstFile ? "\n" : ",\n";
         firstFile = false;
-        out += "    {\"file\": " + JsonString(file.path) + ", \"findings\": [";
+        out += "    {\"file\": " + JsonString(path) + ", \"found\": " + (read.found ? "true" : "false") +
+               ", \"text\": " + (read.found ? JsonString(LauncherText(read)) : std::string("null")) +
+               ", \"findings\": [";
         bool first = true;
         for (const Finding& f : findings) {
-            if (f.file != file.path) continue;
+            if (f.file != path) continue;
             out += first ? "\n" : ",\n";
             first = false;
             out += "      {\"severity\": " + JsonString(NameOf(f.severity)) + ", \"kind\": " + JsonString(f.kind) +
@@ -80,6 +84,10 @@ std::string JsonReport(const std::string& base, const Findings& findings) {
         out += first ? "]}" : "\n    ]}";
     }
     return out + "\n  ]\n}\n";
+}
+
+std::string JsonError(const std::string& base, const std::string& why) {
+    return "{\n  \"base\": " + JsonString(Printable(base)) + ",\n  \"error\": " + JsonString(Printable(why)) + "\n}\n";
 }
 
 }  // namespace vantelo

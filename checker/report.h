@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "checker/content_set.h"
 #include "checker/finding.h"
 
 namespace vantelo {
@@ -16,8 +17,12 @@ std::string Printable(std::string_view text);
 // One line a finding, "/eyy/1.txt: error: …", and a last line that counts them;
 // every text in it, and in the JSON, printable.
 std::string TextReport(const std::string& base, const Findings& findings);
-// {"base": …, "errors": n, "warnings": n, "files": [{"file": …, "findings": [{"severity": …, "message": …}]}]},
-// every one of the eleven files listed, in the launcher's order.
-std::string JsonReport(const std::string& base, const Findings& findings);
+// {"base": …, "errors": n, "warnings": n, "files": [{"file": …, "found": …,
+// "text": …, "findings": [{"severity": …, "kind": …, "message": …}]}]}, every
+// one of the eleven files listed, in the launcher's order, with the text the
+// launcher makes of it (null where there is none).
+std::string JsonReport(const ContentSet& set, const Findings& findings);
+// {"base": …, "error": …}: why nothing could be checked.
+std::string JsonError(const std::string& base, const std::string& why);
 
 }  // namespace vantelo

@@ -2,6 +2,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/code_page_936.h"
 
@@ -56,39 +58,43 @@ TEST(CodePage936, InvalidBytesBecomeReplacementAndTheRestStays) {
 // A bad code is one U+FFFD, and the text comes through after it: a lead byte
 // takes a byte of the upper trail range with it (0x80 to 0xFE) whether or not
 // they make a character; an ASCII byte after a lead, or 0xFF, is read again on
-// its own. FirstNonCodePage936Byte names the bad code's first byte.
+// its own. NonCodePage936Codes names every bad code, where it starts and how
+// many bytes it takes; FirstNonCodePage936Byte the first one's start.
 TEST(CodePage936, ABadCodeIsOneReplacementAndWhatFollowsComesThrough) {
     struct Row {
         const char* name;
         std::string bytes;
         const char* text;
-        std::size_t firstBad;
+        std::vector<std::pair<std::size_t, std::size_t>> bad;  // offset, length
     };
-    constexpr std::size_t kNone = std::string::npos;
     // clang-format off
     const Row rows[] = {
-        {"user-defined, then a caption", "\xAA\xA1\xB5\xE7\xD3\xB0\xD0\xC5\xCF\xA2",         "�电影信息",    0},
-        {"user-defined, last area",      "\xB5\xE7\xF8\xA1\xD3\xB0",                         "电�影",        2},
-        {"user-defined, symbol lead",    "\xA1\x80\xB5\xE7",                                 "�电",          0},
-        {"user-defined, ASCII trail",    "\xA1\x40\xB5\xE7",                                 "�@电",         0},
-        {"a gap of the table",           "\xA2\xAB\xB5\xE7",                                 "�电",          0},
-        {"an ASCII trail is kept",       "\xA1" "AB",                                        "�AB",          0},
-        {"lead, then a blank",           "\x81 x",                                           "� x",          0},
-        {"lead, then a digit",           "\xB5\xE7\xB5" "2",                                 "电�2",         2},
-        {"lead at the end",              "\xB5\xE7\xD3",                                     "电�",          2},
-        {"lead, then 0x7F",              "\xB5\x7F" "ab",                                    "�\x7F" "ab",   0},
-        {"lead, then 0xFF",              "\xB5\xFF\xB5\xE7",                                 "��电",         0},
-        {"two bad codes in a row",       "\xAA\xA1\xAA\xA2\xB5\xE7",                         "��电",         0},
-        {"GB18030's four bytes for •",   "\xB5\xE7\xD3\xB0\x81\x36\xA6\x31\xBE\xE7\xBC\xAF", "电影�6�1剧集", 4},
-        {"0xFF alone",                   "a\xFF" "b",                                        "a�b",          1},
-        {"0xFF takes no trail",          "\xFF\xB5\xE7",                                     "�电",          0},
-        {"0x80, the euro sign",          "\x80\xB5\xE7",                                     "€电",          kNone},
+        {"user-defined, then a caption", "\xAA\xA1\xB5\xE7\xD3\xB0\xD0\xC5\xCF\xA2",         "�电影信息", {{0, 2}}},
+        {"user-defined, last area",      "\xB5\xE7\xF8\xA1\xD3\xB0",                         "电�影", {{2, 2}}},
+        {"user-defined, symbol lead",    "\xA1\x80\xB5\xE7",                                 "�电", {{0, 2}}},
+        {"user-defined, ASCII trail",    "\xA1\x40\xB5\xE7",                                 "�@电", {{0, 1}}},
+        {"a gap of the table",           "\xA2\xAB\xB5\xE7",                                 "�电", {{0, 2}}},
+        {"an ASCII trail is kept",       "\xA1" "AB",                                        "�AB", {{0, 1}}},
+        {"lead, then a blank",           "\x81 x",                                           "� x", {{0, 1}}},
+        {"lead, then a digit",           "\xB5\xE7\xB5" "2",                                 "电�2", {{2, 1}}},
+        {"lead at the end",              "\xB5\xE7\xD3",                                     "电�", {{2, 1}}},
+        {"lead, then 0x7F",              "\xB5\x7F" "ab",                                    "�\x7F" "ab", {{0, 1}}},
+        {"lead, then 0xFF",              "\xB5\xFF\xB5\xE7",                                 "��电", {{0, 1}, {1, 1}}},
+        {"two bad codes in a row",       "\xAA\xA1\xAA\xA2\xB5\xE7",                         "��电", {{0, 2}, {2, 2}}},
+        {"GB18030's four bytes for •",   "\xB5\xE7\xD3\xB0\x81\x36\xA6\x31\xBE\xE7\xBC\xAF", "电影�6�1剧集", {{4, 1}, {6, 1}}},
+        {"0xFF alone",                   "a\xFF" "b",                                        "a�b", {{1, 1}}},
+        {"0xFF takes no trail",          "\xFF\xB5\xE7",                                     "�电", {{0, 1}}},
+        {"0x80, the euro sign",          "\x80\xB5\xE7",                                     "€电", {}},
     };
     // clang-format on
     for (const Row& row : rows) {
         EXPECT_EQ(Decode(row.bytes), row.text) << row.name;
+        std::vector<std::pair<std::size_t, std::size_t>> bad;
+        for (const NonCodePage936Code& code : NonCodePage936Codes(row.bytes.data(), row.bytes.size()))
+            bad.emplace_back(code.offset, code.length);
+        EXPECT_EQ(bad, row.bad) << row.name;
         const std::optional<std::size_t> first = FirstNonCodePage936Byte(row.bytes.data(), row.bytes.size());
-        EXPECT_EQ(first.value_or(kNone), row.firstBad) << row.name;
+        EXPECT_EQ(first, row.bad.empty() ? std::nullopt : std::optional(row.bad.front().first)) << row.name;
     }
 }
 

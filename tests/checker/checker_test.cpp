@@ -85,9 +85,12 @@ TEST_P(ContentSets, EachFaultIsFoundInItsFileAndNothingElse) {
     ExpectFindings(run, GetParam().findings);
 }
 
+// The messages as the staff read them, whole where the set is about the text.
 const SetCase kSets[] = {
     {"clean", {}},
-    {"access-key", {{"/eyy/3.txt", "warning", "makes Alt+V click 按钮3"}}},
+    {"access-key",
+     {{"/eyy/3.txt", "warning",
+       "the ampersand is not shown and makes Alt+V click 按钮3; write && for an ampersand; 按钮3 shows \"电视剧(V)\""}}},
     {"utf8-bom", {{"/eyy/1.txt", "error", "UTF-8 byte-order mark"}}},
     {"utf16-bom", {{"/eyy/2.txt", "error", "UTF-16 byte-order mark"}}},
     {"utf8-caption", {{"/eyy/3.txt", "error", "saved as UTF-8? \"电视剧\" shows as \"鐢佃"}}},
@@ -96,15 +99,36 @@ const SetCase kSets[] = {
      {{"/eyy/1.txt", "error", "saved as UTF-8? \"电影\" shows as \"鐢靛奖\": save it as GBK (code page 936)"}}},
     {"utf8-lines-also-gbk",
      {{"/eyy/4.txt", "error",
-       "saved as UTF-8? \"综艺\\r\\n动漫\" shows as \"缁艰壓\\r\\n鍔ㄦ极\": save it as GBK (code page 936)"}}},
-    {"invalid-byte", {{"/eyy/4.txt", "error", "byte 0xFF at offset 4 is not code page 936"}}},
+       "saved as UTF-8? \"综艺\" CR LF \"动漫\" shows as \"缁艰壓\" CR LF \"鍔ㄦ极\": save it as GBK (code page 936)"}}},
+    // And GBK whose bytes are UTF-8 too (图片 reads "ͼƬ"): GBK is meant.
+    {"gbk-words-valid-as-utf8", {}},
+    {"utf8-emoji-in-gbk",
+     {{"/eyy/1.txt", "error",
+       "\"🎬\" at offset 4 is UTF-8 in a GBK (code page 936) file: write it in GBK, or leave it out where GBK has no "
+       "such character; 按钮1 shows \"今晚馃幀\""}}},
+    // Every bad place, and the text after each still shown.
+    {"invalid-byte",
+     {{"/eyy/4.txt", "error",
+       "not code page 936 (GBK): 0xFF at offset 4 shows as \"\xEF\xBF\xBD\"; 0xFF at offset 9 shows as "
+       "\"\xEF\xBF\xBD\"; 按钮4 shows \"综艺\xEF\xBF\xBD动漫\xEF\xBF\xBD\""}}},
     // A user-defined code: both its bytes make the one U+FFFD.
     {"user-defined-code",
      {{"/eyy/4.txt", "error",
-       "bytes 0xAA 0xA1 at offset 4 are no code page 936 (GBK) character: they show as one \"\xEF\xBF\xBD\""}}},
+       "not code page 936 (GBK): 0xAA 0xA1 at offset 4 shows as \"\xEF\xBF\xBD\"; 按钮4 shows "
+       "\"综艺\xEF\xBF\xBD动漫\""}}},
+    {"gb18030-four-byte-code",
+     {{"/eyy/2.txt", "error",
+       "not code page 936 (GBK): 0x81 0x36 0xA6 0x31 at offset 4, a GB18030 four-byte code, shows as "
+       "\"\xEF\xBF\xBD"
+       "6\xEF\xBF\xBD"
+       "1\"; 按钮2 shows \"电影\xEF\xBF\xBD"
+       "6\xEF\xBF\xBD"
+       "1剧集\""}}},
     {"zero-byte", {{"/eyy/1.txt", "error", "zero byte at offset 4"}}},
     {"not-found", {{"/eyy/5.txt", "error", "the server answered 404, and 按钮5 shows the text of that answer"}}},
     {"empty-caption", {{"/eyy/1.txt", "error", "empty: 按钮1 is blank"}}},
+    {"full-width-spaces",
+     {{"/eyy/3.txt", "error", "holds only U+3000 IDEOGRAPHIC SPACE ×2, which shows nothing: 按钮3 is blank"}}},
     {"empty-address", {{"/eyy/2wangzhi.txt", "error", "empty: 按钮2"}}},
     {"javascript-address", {{"/eyy/1wangzhi.txt", "error", "is a javascript: address"}}},
     {"file-address", {{"/eyy/2wangzhi.txt", "error", "is a file: address"}}},
@@ -117,10 +141,14 @@ const SetCase kSets[] = {
     {"blanks-before-more", {{"/wangzhi.txt", "error", "has blanks before http: 查看更多资源 does nothing"}}},
     {"three-lines",
      {{"/eyy/2.txt", "error", "does not fit 按钮2 (80 × 32 pixels): line 3 of 3, \"第三行\", is cut off"}}},
+    // A line end after the last line makes an empty line, which loses nothing.
+    {"line-end-at-the-end", {}},
     {"too-wide", {{"/eyy/5.txt", "error", "does not fit 按钮5 (95 × 32 pixels): line 3 of 3"}}},
     // A warning of its own does not spare a caption the check of its fit.
     {"three-lines-access-key",
-     {{"/eyy/2.txt", "warning", "the ampersand is not shown and makes Alt+G click 按钮2; write && for an ampersand"},
+     {{"/eyy/2.txt", "warning",
+       "the ampersand is not shown and makes Alt+G click 按钮2; write && for an ampersand; 按钮2 shows \"Go\" CR LF "
+       "\"第二行\" CR LF \"第三行\""},
       {"/eyy/2.txt", "error", "does not fit 按钮2 (80 × 32 pixels): line 3 of 3, \"第三行\", is cut off"}}},
 };
 
@@ -171,20 +199,46 @@ TEST_F(Folder, ACleanFolderPassesAndAMissingFileIsNamed) {
     ExpectFindings(RunChecker({utf8.filename().string()}, kNoDisplay), {{"/eyy/3.txt", "error", "saved as UTF-8?"}});
 }
 
-TEST(CheckerOutput, JsonListsEveryFileWithItsFindings) {
+TEST(CheckerOutput, JsonListsEveryFileWithItsTextAndFindings) {
     ContentServer server(80, kServerReplies);
     Serve(server, "utf8-caption");
+    server.Put("/eyy/1.txt", "\xB5\xE7\x1B[2J\xD3\xB0");  // 电, an escape sequence, 影
     server.Start();
     const CheckRun run = RunChecker({"--json", server.Base()}, kNoDisplay);
     EXPECT_EQ(run.status, 1) << run.errors;
     EXPECT_NE(run.output.find("\"base\": \"" + server.Base() + "\""), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("\"errors\": 1,"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("\"warnings\": 0,"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("{\"file\": \"/eyy/3.txt\", \"findings\": [\n      {\"severity\": \"error\", "
-                              "\"kind\": \"saved-as-utf8\", \"message\": \"saved as UTF-8? \\\"电视剧\\\""),
+    // The text as the launcher reads it, whole, with nothing a terminal acts on.
+    EXPECT_NE(
+        run.output.find("{\"file\": \"/eyy/1.txt\", \"found\": true, \"text\": \"电\\u001b[2J影\", \"findings\": []}"),
+        std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("{\"file\": \"/eyy/3.txt\", \"found\": true, \"text\": \"鐢佃"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("\"findings\": [\n      {\"severity\": \"error\", \"kind\": \"saved-as-utf8\", "
+                              "\"message\": \"saved as UTF-8? \\\"电视剧\\\""),
               std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("{\"file\": \"/wangzhi.txt\", \"findings\": []}"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("{\"file\": \"/wangzhi.txt\", \"found\": true, \"text\": \"" + server.Base() +
+                              "/pages/more.html\", \"findings\": []}"),
+              std::string::npos)
+        << run.output;
+}
+
+TEST(CheckerOutput, JsonSaysWhyABaseCannotBeChecked) {
+    const CheckRun run = RunChecker({"--json", "/nonexistent/content"}, kNoDisplay);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.output,
+              "{\n  \"base\": \"/nonexistent/content\",\n  \"error\": \"/nonexistent/content is not a folder\"\n}\n");
+    EXPECT_EQ(run.errors, "vantelo-check: /nonexistent/content is not a folder\n");
+}
+
+TEST(CheckerOutput, HelpIsAnAnswerNotAnError) {
+    const CheckRun run = RunChecker({"--help"}, kNoDisplay);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output.rfind("usage: vantelo-check ", 0), 0u) << run.output;
+    EXPECT_EQ(run.errors, "");
 }
 
 struct UnreadableCase {
