@@ -1,8 +1,11 @@
 #include "web/engine_session.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "base/gobject_ref.h"
+#include "platform/desktop_language.h"
 #include "web/download_chooser.h"
 #include "web/page_sandbox.h"
 
@@ -27,6 +30,16 @@ void ConfineThePages(WebKitWebContext* context) {
     webkit_web_context_set_sandbox_enabled(context, TRUE);
 }
 
+// Left to itself the engine sends the locale's name, "C" on a desktop of no
+// language, where pages expect a language tag.
+void AskForTheDesktopsLanguages(WebKitWebContext* context) {
+    const std::vector<std::string> languages = PreferredWebLanguages();
+    std::vector<const char*> names;
+    for (const std::string& language : languages) names.push_back(language.c_str());
+    names.push_back(nullptr);
+    webkit_web_context_set_preferred_languages(context, names.data());
+}
+
 }  // namespace
 
 WebKitWebContext* EngineSession() {
@@ -41,6 +54,7 @@ WebKitWebContext* EngineSession() {
     context = GObjectRef<WebKitWebContext>::Adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
     if (!context) return nullptr;
     ConfineThePages(context.get());
+    AskForTheDesktopsLanguages(context.get());
     AskBeforeDownloads(context.get());
 
     // Left to itself the engine keeps cookies in memory only.

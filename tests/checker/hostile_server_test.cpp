@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, HostileServer, ::testing::ValuesIn(kHostile),
                              return std::string(info.param.name);
                          });
 
-// The JSON of a file meant for the terminal: valid, its message the same escaped text.
+// The JSON of a file meant for the terminal: valid, its text and message escaped.
 TEST(HostileServerJson, EscapeSequencesStayValidJson) {
     ScriptedContent content({{"/wangzhi.txt", "\x1b[2Jnot-an-address"}}, {});
     const CheckRun run = RunChecker({"--json", content.Base()}, kNoDisplay);
@@ -148,7 +148,12 @@ TEST(HostileServerJson, EscapeSequencesStayValidJson) {
     ASSERT_TRUE(report && jsc_value_is_object(report) && !jsc_context_get_exception(context)) << run.output;
     g_object_unref(report);
     g_object_unref(context);
-    EXPECT_NE(run.output.find(R"({"severity": "error", "message": "\"\\x1b[2Jnot-an-address\" has no http://)"),
+    // The file's text whole, as JSON's own escape; the message as the terminal shows it.
+    EXPECT_NE(run.output.find(R"("file": "/wangzhi.txt", "found": true, "text": "\u001b[2Jnot-an-address")"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find(R"({"severity": "error", "kind": "not-a-web-address", )"
+                              R"("message": "\"\\x1b[2Jnot-an-address\" has no http://)"),
               std::string::npos)
         << run.output;
 }

@@ -266,6 +266,24 @@ TEST_F(BrowserBox, ASilentBoxShowsNoDialogOfTheEngine) {
 
 // The rendering default is set by the shell's start-up, before the toolkit opens
 // the display and starts its threads.
+// A desktop of no language (C.UTF-8, as in containers and many services)
+// gives pages a language tag they can use, as browsers do; left to itself
+// the engine sends "C", on which Intl throws.
+TEST(PageLanguages, ADesktopOfNoLanguageAsksForEnglishAsBrowsersDo) {
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) unsetenv(name);
+    setenv("LANG", "C.UTF-8", 1);
+    ContentServer server(80,
+                         "location = /languages { default_type text/plain; return 200 \"$http_accept_language\"; }\n");
+    server.Put("/index.html",
+               HtmlPage("loading", "<script>fetch('/languages').then(r => r.text()).then(asked => {"
+                                   "  let intl; try { new Intl.NumberFormat(navigator.language); intl = 'ok'; }"
+                                   "  catch (e) { intl = 'throws'; }"
+                                   "  document.title = navigator.language + '|' + asked + '|' + intl; });</script>"));
+    server.Start();
+    LoadLauncher();
+    EXPECT_TRUE(WaitForTitle(BoxView(), "en-US|en-US|ok")) << Title(BoxView());
+}
+
 TEST(RenderWorkaround, WithoutAGpuRenderNodeTheDmaBufRendererIsOffUnderX11) {
     // The test machines have no GPU; a developer's machine may.
     if (access("/dev/dri", F_OK) == 0) GTEST_SKIP() << "this machine has /dev/dri";

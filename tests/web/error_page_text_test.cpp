@@ -151,6 +151,25 @@ TEST(DesktopLanguageTest, ChineseForAChineseOrUnsetDesktopEnglishForAnyOther) {
     unsetenv("LANGUAGE");
 }
 
+TEST(DesktopLanguageTest, PagesAreAskedForLanguageTagsAndEnglishWhereTheLocaleHasNoLanguage) {
+    struct Case {
+        const char* language;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {{"zh_CN.UTF-8", {"zh-CN", "zh"}},
+                          {"zh_TW:en_US", {"zh-TW", "zh", "en-US", "en"}},
+                          {"de_DE.UTF-8@euro", {"de-DE", "de"}},
+                          {"zh_CN:zh", {"zh-CN", "zh"}},
+                          {"C.UTF-8", {"en-US"}},
+                          {"C", {"en-US"}},
+                          {"POSIX", {"en-US"}}};
+    for (const Case& c : cases) {
+        setenv("LANGUAGE", c.language, 1);
+        EXPECT_EQ(PreferredWebLanguages(), c.expected) << c.language;
+    }
+    unsetenv("LANGUAGE");
+}
+
 TEST(PageWindowSizeTest, TheAskedSizeWithinTheWorkAreaElseAUsefulOne) {
     struct Case {
         int askedW, askedH;
