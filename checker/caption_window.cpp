@@ -8,6 +8,7 @@
 
 #include "app/main_window_controls.h"
 #include "app/main_window_description.h"
+#include "checker/chinese_font.h"
 #include "checker/ending.h"
 #include "checker/own_display.h"
 #include "platform/process_list.h"
@@ -122,6 +123,8 @@ bool ShowCaptionWindow(const std::array<std::string, 5>& captions, const std::st
         g_object_set(gtk_settings_get_default(), "gtk-xft-dpi", static_cast<int>(96.0 * 1024 * *textScale + 0.5),
                      nullptr);
     }
+    // Without a font for them, every caption would be measured cut off and drawn as boxes.
+    if (!ChineseTextDrawn(captions, why)) return false;
     bool loaded = home.empty();
     LoadWindow(CheckDescription(home));
     const MainWindow* window = CurrentWindow();

@@ -15,7 +15,8 @@ namespace vantelo {
 // one is given, loads the window with the five captions (the bytes the
 // launcher reads, written through its own caption write), shows it and waits
 // until it is drawn and the home page, if any, has loaded. False, with `why`,
-// when the window could not be shown or lacks a control the check reads.
+// when no font here draws the Chinese texts (checked before the window is
+// loaded), or the window could not be shown or lacks a control the check reads.
 bool ShowCaptionWindow(const std::array<std::string, 5>& captions, const std::string& home,
                        std::optional<double> textScale, std::string* why);
 

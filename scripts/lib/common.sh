@@ -22,13 +22,14 @@ HEADLESS_PACKAGES=(xvfb openbox xdotool x11-utils xauth imagemagick xfwm4 metaci
 # keeps both cores busy where a test must hold on a loaded machine; iptables and
 # netfilter's queue put the content server at a distance (bench/delay_queue).
 # The tests also run the launcher in Wayland sessions (weston with and without
-# Xwayland, GNOME's mutter on a session bus of its own) and with GNOME's font.
+# Xwayland, GNOME's mutter on a session bus of its own) and with GNOME's font;
+# the checker's test of a machine without a Chinese font leaves it DejaVu's alone.
 # python3 runs the include check (scripts/check-includes) and the test of the
 # benchmarks' table (bench/table.py); clang-format (14 on Debian 12) checks the
 # sources' layout (scripts/check-format); lintian reads the install check's
 # packages as Debian reads its own (hardening above all).
 TEST_PACKAGES=(iproute2 iptables libnetfilter-queue-dev desktop-file-utils appstream dpkg-dev file ffmpeg openssl stress-ng nodejs pulseaudio
-  pulseaudio-utils weston xwayland fonts-cantarell python3 clang-format lintian)
+  pulseaudio-utils weston xwayland fonts-cantarell fonts-dejavu-core python3 clang-format lintian)
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # scripts/package: Debian's build flags (dpkg-buildflags), CPack's dependency
 # list (dpkg-shlibdeps, file) and the checks of the desktop entry and the
