@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <fstream>
 #include <memory>
@@ -42,7 +43,9 @@ void ReadFromServer(ContentSet& set) {
     bool anyResponse = false;
     for (ReadFile& read : set.files) {
         const std::size_t limit = ReadLimitOf(*read.file);
+        const auto start = std::chrono::steady_clock::now();
         FetchResult result = Fetch(set.base + read.file->path, limit);
+        read.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         read.tooLarge = result.body.size() > limit;
         read.bytes = read.tooLarge ? ByteString(result.body.data(), limit) : std::move(result.body);
         read.status = result.status;

@@ -2,6 +2,7 @@
 // The eleven content files read from a base: an http or https content base
 // address, fetched exactly as the launcher fetches them, or a folder laid out
 // as it will be published.
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ struct ReadFile {
     bool found = false;     // status 200, or the file is in the folder
     long status = 0;        // the server's status; 0 from a folder, or when none came
     FetchFailure failure = FetchFailure::None;
+    // How long its fetch took, from its request to its end; 0 from a folder.
+    std::chrono::milliseconds took{0};
 };
 
 struct ContentSet {

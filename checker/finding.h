@@ -1,6 +1,7 @@
 #pragma once
 // What the checker says of one content file: an error (the users would see
 // something wrong) or a warning (they may).
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,12 @@ struct Finding {
 };
 
 using Findings = std::vector<Finding>;
+
+// A time as the findings write it, "5.5": seconds with one decimal, rounded
+// up, so that a time past a bound never reads as the bound itself.
+inline std::string SecondsText(std::chrono::milliseconds time) {
+    const long long tenths = (time.count() + 99) / 100;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+}
 
 }  // namespace vantelo

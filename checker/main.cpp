@@ -19,6 +19,7 @@
 #include "checker/content_set.h"
 #include "checker/ending.h"
 #include "checker/file_findings.h"
+#include "checker/late_captions.h"
 #include "checker/own_display.h"
 #include "checker/report.h"
 #include "remote/bytes_to_text.h"
@@ -33,11 +34,12 @@ constexpr int kErrors = 1;
 constexpr int kUnreadable = 2;
 
 constexpr const char* kUsage =
-    "usage: vantelo-check [--json] [--preview FILE.png] [--text-scale FACTOR] BASE\n"
+    "usage: vantelo-check [--json] [--no-probe] [--preview FILE.png] [--text-scale FACTOR] BASE\n"
     "       vantelo-check --help\n"
     "  BASE  a content base address (http://… or https://…) or a folder laid out as it will be published\n"
     "  --json              the findings as JSON, with each file's text as the launcher reads it;\n"
     "                      when BASE cannot be checked, {\"base\": …, \"error\": …}\n"
+    "  --no-probe          judge the addresses in the address files without asking for them\n"
     "  --preview FILE.png  also draw the launcher's window with these captions\n"
     "  --text-scale F      as on a desktop whose text is scaled by F (1 to 4), 1.5 for large text\n"
     "exit status: 0 no error, 1 errors found, 2 BASE could not be read or the check could not be made,\n"
@@ -46,6 +48,7 @@ constexpr const char* kUsage =
 struct Options {
     bool help = false;
     bool json = false;
+    bool probe = true;  // the addresses in the address files asked for
     std::string preview;
     std::optional<double> textScale;
     std::string base;
@@ -60,6 +63,8 @@ std::optional<Options> Parse(int argc, char** argv) {
             return options;
         } else if (arg == "--json") {
             options.json = true;
+        } else if (arg == "--no-probe") {
+            options.probe = false;
         } else if (arg == "--preview" && i + 1 < argc) {
             options.preview = argv[++i];
         } else if (arg == "--text-scale" && i + 1 < argc) {
@@ -168,10 +173,15 @@ int main(int argc, char** argv) {
         Findings own = FileFindings(read, set.fromServer);
         findings.insert(findings.end(), own.begin(), own.end());
     }
-    Findings answers = AddressAnswerFindings(set);
-    findings.insert(findings.end(), answers.begin(), answers.end());
+    if (options->probe) {
+        Findings answers = AddressAnswerFindings(set);
+        findings.insert(findings.end(), answers.begin(), answers.end());
+    }
     std::string why;
     if (!CaptionFit(set, *options, findings, &why)) cannotCheck(why);
+    // After the fit: a caption that comes late is still the one meant, and its fit counts.
+    Findings late = LateCaptionFindings(set);
+    findings.insert(findings.end(), late.begin(), late.end());
 
     const std::string report = options->json ? JsonReport(set, findings) : TextReport(set.base, findings);
     std::fputs(report.c_str(), stdout);

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <strings.h>
 
+#include <chrono>
 #include <memory>
 #include <string_view>
 #include <thread>
@@ -34,12 +35,12 @@ std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* p) {
 
 ProbeResult Probe(const std::string& address, std::chrono::milliseconds timeout) {
     ParsedAddress url(curl_url());
-    if (!url || !ParseFetchAddress(address.c_str(), url.get())) return {0, FetchFailure::NotFetchable, {}, false};
+    if (!url || !ParseFetchAddress(address.c_str(), url.get())) return {0, FetchFailure::NotFetchable, {}, false, {}};
     struct EasyDeleter {
         void operator()(CURL* c) const { curl_easy_cleanup(c); }
     };
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-    if (!easy) return {0, FetchFailure::Closed, {}, false};
+    if (!easy) return {0, FetchFailure::Closed, {}, false, {}};
     CURL* c = easy.get();
     curl_easy_setopt(c, CURLOPT_CURLU, url.get());
     curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
@@ -55,11 +56,13 @@ ProbeResult Probe(const std::string& address, std::chrono::milliseconds timeout)
     std::string location;
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &location);
+    const auto start = std::chrono::steady_clock::now();
     const CURLcode code = curl_easy_perform(c);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     return {status, status ? FetchFailure::None : FailureOf(code, c, false), std::move(location),
-            code == CURLE_TOO_MANY_REDIRECTS};
+            code == CURLE_TOO_MANY_REDIRECTS, took};
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // Whether addresses answer, as the staff's checker asks before the users do:
 // each one asked for at once on a thread of its own, redirects followed, and
-// only its status read. The launcher itself never probes.
+// only its status and how long it took read. The launcher itself never probes.
 #include <chrono>
 #include <string>
 #include <vector>
@@ -18,6 +18,9 @@ struct ProbeResult {
     // would follow too many times to end.
     std::string location;
     bool tooManyRedirects = false;  // more than kProbeRedirects
+    // From the probe's start to its end: its status known, or no answer. A
+    // user who clicks waits at least that long for the page.
+    std::chrono::milliseconds took{0};
 };
 
 // How many redirects a probe follows, as many as the engine's box does.

@@ -1,6 +1,7 @@
 #include "tests/checker/checker_run.h"
 
 #include <glib.h>
+#include <jsc/jsc.h>
 
 #include <filesystem>
 #include <sstream>
@@ -44,6 +45,53 @@ std::map<std::string, std::string> SampleContentFiles(const std::string& base) {
     std::map<std::string, std::string> files;
     Overlay(fs::path(VANTELO_SOURCE_DIR) / "scripts" / "sample-content", base, files);
     return files;
+}
+
+namespace {
+
+std::string Member(JSCValue* object, const char* name) {
+    JSCValue* value = jsc_value_object_get_property(object, name);
+    gchar* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
+    std::string result = text ? text : "";
+    g_free(text);
+    g_object_unref(value);
+    return result;
+}
+
+// The items of an array member, each a new reference.
+std::vector<JSCValue*> Items(JSCValue* object, const char* name) {
+    std::vector<JSCValue*> items;
+    JSCValue* array = jsc_value_object_get_property(object, name);
+    if (jsc_value_is_array(array)) {
+        JSCValue* length = jsc_value_object_get_property(array, "length");
+        const gint32 count = jsc_value_to_int32(length);
+        g_object_unref(length);
+        for (gint32 i = 0; i < count; ++i) items.push_back(jsc_value_object_get_property_at_index(array, i));
+    }
+    g_object_unref(array);
+    return items;
+}
+
+}  // namespace
+
+std::vector<ReportedFinding> JsonFindings(const std::string& json) {
+    std::vector<ReportedFinding> found;
+    JSCContext* context = jsc_context_new();
+    JSCValue* report = jsc_value_new_from_json(context, json.c_str());
+    if (report && jsc_value_is_object(report) && !jsc_context_get_exception(context)) {
+        for (JSCValue* file : Items(report, "files")) {
+            const std::string path = Member(file, "file");
+            for (JSCValue* finding : Items(file, "findings")) {
+                found.push_back(
+                    {path, Member(finding, "severity"), Member(finding, "kind"), Member(finding, "message")});
+                g_object_unref(finding);
+            }
+            g_object_unref(file);
+        }
+    }
+    if (report) g_object_unref(report);
+    g_object_unref(context);
+    return found;
 }
 
 CheckRun RunChecker(const std::vector<std::string>& args,

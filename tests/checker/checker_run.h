@@ -21,6 +21,13 @@ struct CheckRun {
 CheckRun RunChecker(const std::vector<std::string>& args,
                     const std::vector<std::pair<std::string, std::optional<std::string>>>& environment = {});
 
+// One finding of a JSON report (--json), as a publishing script reads it.
+struct ReportedFinding {
+    std::string file, severity, kind, message;
+};
+// Every finding of `json`, file by file; none when it is no report.
+std::vector<ReportedFinding> JsonFindings(const std::string& json);
+
 // Every file of the set by its path ("/eyy/1.txt").
 std::map<std::string, std::string> ContentSetFiles(const std::string& set, const std::string& base);
 // The project's sample content alone, as scripts/run serves it.

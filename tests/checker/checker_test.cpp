@@ -2,7 +2,11 @@
 // in its file, nothing else is, and the exit status says so. Run as the staff
 // run it, against a real nginx, with a display of its own.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -12,6 +16,7 @@
 
 #include "tests/checker/checker_run.h"
 #include "tests/support/content_server.h"
+#include "tests/support/files.h"
 
 namespace fs = std::filesystem;
 
@@ -239,6 +244,75 @@ TEST(CheckerOutput, HelpIsAnAnswerNotAnError) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output.rfind("usage: vantelo-check ", 0), 0u) << run.output;
     EXPECT_EQ(run.errors, "");
+}
+
+// Staff who cannot reach the addresses from their desk: the address files are
+// still judged, but none of their addresses is asked for, and one that would
+// not answer is no error.
+TEST(NoProbe, TheAddressFilesAreJudgedButNoAddressIsAskedFor) {
+    const SetCase sets[] = {
+        {"refusing-address", {}},  // the other four lead to this server's pages
+        {"javascript-address", {{"/eyy/1wangzhi.txt", "error", "is a javascript: address"}}},
+    };
+    for (const SetCase& set : sets) {
+        SCOPED_TRACE(set.set);
+        ContentServer server(80, kServerReplies);
+        Serve(server, set.set);
+        server.Start();
+        ExpectFindings(RunChecker({"--no-probe", server.Base()}, kNoDisplay), set.findings);
+        for (const std::string& request : server.Requests())
+            EXPECT_EQ(request.find(" /pages/"), std::string::npos) << "with --no-probe, still asked for " << request;
+    }
+}
+
+// The test's own name for the loopback address: a hosts file bound over
+// /etc/hosts in the test's own mount namespace (tests/support/in-private-network),
+// and taken off again. Never in the machine's own namespace.
+class LoopbackName {
+public:
+    explicit LoopbackName(const std::string& name) {
+        if (!InTestsOwnNamespace()) {
+            ADD_FAILURE() << "not in a mount namespace of the test's own: /etc/hosts is left as it is";
+            return;
+        }
+        file_ = fs::temp_directory_path() / ("vantelo-hosts-" + std::to_string(getpid()));
+        std::ofstream(file_) << ReadWholeFile("/etc/hosts") << "\n127.0.0.1 " << name << "\n";
+        bound_ = mount(file_.c_str(), "/etc/hosts", nullptr, MS_BIND, nullptr) == 0;
+        EXPECT_TRUE(bound_) << "/etc/hosts: " << std::strerror(errno);
+    }
+    ~LoopbackName() {
+        if (bound_) umount2("/etc/hosts", 0);
+        if (!file_.empty()) fs::remove(file_);
+    }
+    LoopbackName(const LoopbackName&) = delete;
+    LoopbackName& operator=(const LoopbackName&) = delete;
+
+private:
+    // The namespace in-private-network makes has its own /tmp, a tmpfs named test-tmp.
+    static bool InTestsOwnNamespace() {
+        std::istringstream mounts(ReadWholeFile("/proc/self/mountinfo"));
+        for (std::string line; std::getline(mounts, line);)
+            if (line.find(" /tmp ") != std::string::npos && line.find(" - tmpfs test-tmp ") != std::string::npos)
+                return true;
+        return false;
+    }
+    fs::path file_;
+    bool bound_ = false;
+};
+
+// An address whose host is written in Chinese goes out as the engine sends it,
+// in its ASCII form: the test's resolver knows that form alone. Its port, path
+// and query go as they are, and the findings name it as its file holds it.
+TEST(IdnAddress, IsAskedForInItsAsciiFormAndNamedAsItsFileHoldsIt) {
+    const LoopbackName name("xn--p3t555g.xn--0zwm56d");  // 影视.测试
+    ContentServer server(80, kServerReplies);
+    Serve(server, "idn-address");
+    server.Start();
+    // 1wangzhi.txt: http://影视.测试:80/pages/1.html?from=idn, this server's page.
+    ExpectFindings(RunChecker({server.Base()}, kNoDisplay),
+                   {{"/eyy/2wangzhi.txt", "error",
+                     "http://影视.测试:1/pages/2.html does not answer: its host refuses the connection"}});
+    EXPECT_EQ(server.Count("GET /pages/1.html?from=idn "), 1) << "the page of 影视.测试 was not asked for";
 }
 
 struct UnreadableCase {

@@ -5,13 +5,13 @@
 // launcher's own fetches.
 #include <gtest/gtest.h>
 #include <jsc/jsc.h>
-#include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,6 +67,13 @@ std::vector<std::string> Lines(const std::string& output) {
     return lines;
 }
 
+// The times a line names ("6.1 s") as "@S@ s": they are the machine's.
+std::vector<std::string> WithoutTimes(std::vector<std::string> lines) {
+    const std::regex time("\\b[0-9]+\\.[0-9] s\\b");
+    for (std::string& line : lines) line = std::regex_replace(line, time, "@S@ s");
+    return lines;
+}
+
 class HostileServer : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileServer, EndsInAFindingAsTheStaffReadIt) {
@@ -77,17 +84,13 @@ TEST_P(HostileServer, EndsInAFindingAsTheStaffReadIt) {
           "/eyy/2wangzhi.txt", "/eyy/3wangzhi.txt", "/eyy/4wangzhi.txt", "/eyy/5wangzhi.txt", "/wangzhi.txt"}) {
         if (!c.late) break;
         // The launcher, fetching one file a click, takes each of them.
-        replies[path] = [path](int fd, ScriptedContent& content) {
-            const auto due = std::chrono::steady_clock::now() + std::chrono::seconds(6);
-            while (std::chrono::steady_clock::now() < due && !content.stopping()) poll(nullptr, 0, 50);
-            ScriptedServer::Send(fd, content.FileReply(path));
-        };
+        replies[path] = After(std::chrono::seconds(6), FileAt(path));
     }
     ScriptedContent content(c.files, replies);
     const CheckRun run = RunChecker({content.Base()}, kNoDisplay);
     std::vector<std::string> expected;
     for (const std::string& line : c.lines) expected.push_back(WithBase(line, content.Base()));
-    EXPECT_EQ(Lines(run.output), expected) << run.errors;
+    EXPECT_EQ(WithoutTimes(Lines(run.output)), expected) << run.errors;
     EXPECT_EQ(run.status, c.status) << run.output << run.errors;
     // Nothing the server sent reaches the terminal as it is.
     const std::string printed = run.output + run.errors;
@@ -101,8 +104,18 @@ TEST_P(HostileServer, EndsInAFindingAsTheStaffReadIt) {
 
 // clang-format off
 const HostileCase kHostile[] = {
+    // Every file comes, however late; the captions come after the window shows, with their buttons blank.
     {"SixSecondsAFile", {}, {}, true,
-     {"@BASE@: 0 errors, 0 warnings"}, 0},
+     {"/eyy/1.txt: error: arrives @S@ s after it is asked for; the launcher shows its window by 5 s, with 按钮1 blank",
+      "/eyy/2.txt: error: arrives @S@ s after the first caption is asked for (@S@ s for this one); the launcher shows "
+      "its window by 5 s, with 按钮2 blank",
+      "/eyy/3.txt: error: arrives @S@ s after the first caption is asked for (@S@ s for this one); the launcher shows "
+      "its window by 5 s, with 按钮3 blank",
+      "/eyy/4.txt: error: arrives @S@ s after the first caption is asked for (@S@ s for this one); the launcher shows "
+      "its window by 5 s, with 按钮4 blank",
+      "/eyy/5.txt: error: arrives @S@ s after the first caption is asked for (@S@ s for this one); the launcher shows "
+      "its window by 5 s, with 按钮5 blank",
+      "@BASE@: 5 errors, 0 warnings"}, 1},
     {"EndlessCaption", {}, {{"/eyy/2.txt", Endless}}, false,
      {"/eyy/2.txt: error: larger than 4 KiB: no caption is that long (the check read no further)",
       "@BASE@: 1 error, 0 warnings"}, 1},

@@ -29,6 +29,20 @@ std::string ScriptedContent::FileReply(const std::string& path) const {
     return Reply("200 OK", "Content-Length: " + std::to_string(file->second.size()) + "\r\n", file->second);
 }
 
+ScriptedContent::Answer After(std::chrono::milliseconds delay, ScriptedContent::Answer answer) {
+    return [delay, answer = std::move(answer)](int fd, ScriptedContent& content) {
+        const auto due = std::chrono::steady_clock::now() + delay;
+        while (std::chrono::steady_clock::now() < due && !content.stopping()) poll(nullptr, 0, 10);
+        answer(fd, content);
+    };
+}
+
+ScriptedContent::Answer FileAt(std::string path) {
+    return [path = std::move(path)](int fd, ScriptedContent& content) {
+        ScriptedServer::Send(fd, content.FileReply(path));
+    };
+}
+
 void HoldUntilClosed(int fd, const ScriptedContent& content) {
     char byte;
     while (!content.stopping()) {

@@ -3,6 +3,7 @@
 // rather than nginx, for replies nginx will not make: a file that comes slowly,
 // never ends, redirects round a loop or nowhere, or a request held until the
 // test lets it go. Every other path answers 200 with the set's file, or 404.
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,6 +31,11 @@ private:
     std::map<std::string, Answer> replies_;
     std::unique_ptr<ScriptedServer> server_;
 };
+
+// Answers as `answer` does, `delay` after the request came (at once when the server stops).
+ScriptedContent::Answer After(std::chrono::milliseconds delay, ScriptedContent::Answer answer);
+// The set's file at `path`, as FileReply makes it.
+ScriptedContent::Answer FileAt(std::string path);
 
 // Waits until the peer closes the connection or the server stops: a request held.
 void HoldUntilClosed(int fd, const ScriptedContent& content);
