@@ -75,6 +75,15 @@ std::string ReasonForLoadError(UiLanguage language, const GError* error) {
     return EngineSays(language, error);
 }
 
+bool RetryCanSucceed(const GError* error) {
+    if (!error) return true;
+    if (error->domain == WEBKIT_NETWORK_ERROR) return error->code != WEBKIT_NETWORK_ERROR_UNKNOWN_PROTOCOL;
+    if (error->domain == WEBKIT_POLICY_ERROR)
+        return error->code != WEBKIT_POLICY_ERROR_CANNOT_SHOW_URI &&
+               error->code != WEBKIT_POLICY_ERROR_CANNOT_USE_RESTRICTED_PORT;
+    return true;
+}
+
 std::string ReasonForUnfetchedAddress(UiLanguage language, const GError* error) {
     return std::string(Say(language, "无法从内容服务器取得这个按钮要打开的地址。",
                            "The address for this button could not be had from the content server. ")) +

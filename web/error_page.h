@@ -20,6 +20,9 @@ std::string EscapeHtml(std::string_view text);
 
 // Why a navigation failed, in plain words.
 std::string ReasonForLoadError(UiLanguage language, const GError* error);
+// Whether asking again can end otherwise: not for an address of a kind or on
+// a port the box never opens.
+bool RetryCanSucceed(const GError* error);
 // Why a site's certificate was refused, from the flags the check gave.
 std::string ReasonForCertificate(UiLanguage language, GTlsCertificateFlags flags);
 // A secure page whose start the network layer ended as "cancelled", twice:

@@ -122,9 +122,12 @@ void ViewNavigation::Navigate(const std::string& address) {
     address_ = address;
     retry_ = nullptr;
     // The content comes over plain HTTP: an address of another kind (a
-    // script, a local file) would run or show in whatever site the box holds.
-    // The empty address has no scheme and goes on as it is.
-    if (!address_.empty() && !SchemeOf(address_).empty() && !IsWebScheme(SchemeOf(address_))) {
+    // script, a local file) would run or show in whatever site the box holds,
+    // and one of no kind at all (a host name alone, a portal's page written
+    // where the address should be) is no address the engine can load. The
+    // empty address, blanks alone, goes on as it is.
+    const bool blank = address_.find_first_not_of(" \t\r\n") == std::string::npos;
+    if (!blank && !IsWebScheme(SchemeOf(address_))) {
         g_debug("refused the address %s: not a web address", ShownAddress(address_).c_str());
         return ShowRefusedAddress(address_);
     }
@@ -143,8 +146,8 @@ void ViewNavigation::ShowUnfetchedAddress(const std::string& fileAddress, const 
 
 // ---- the launcher's own pages ----------------------------------------------
 
-void ViewNavigation::ShowErrorPage(const std::string& address, const std::string& reason) {
-    LoadOwnPage(ErrorPageHtml(DesktopLanguage(), address, reason), address);
+void ViewNavigation::ShowErrorPage(const std::string& address, const std::string& reason, bool retry) {
+    LoadOwnPage(ErrorPageHtml(DesktopLanguage(), address, reason, retry), address);
 }
 
 void ViewNavigation::ShowRefusedAddress(const std::string& address) {
@@ -189,7 +192,7 @@ void ViewNavigation::ShowRefusedPortLater(const std::string& address) {
     Soon(view_, [this, address] {
         // Unless a newer page has been asked for since.
         if (UriOf(view_) == "about:blank" && !OwnPageOnItsWay())
-            ShowErrorPage(address, ReasonForRefusedPort(DesktopLanguage()));
+            ShowErrorPage(address, ReasonForRefusedPort(DesktopLanguage()), false);
     });
 }
 
@@ -293,7 +296,7 @@ bool ViewNavigation::LoadFailed(WebKitLoadEvent event, const std::string& addres
             return true;
         case CutOffSecureStart::Outcome::NotCutOff: break;
     }
-    ShowErrorPage(address, ReasonForLoadError(DesktopLanguage(), error));
+    ShowErrorPage(address, ReasonForLoadError(DesktopLanguage(), error), RetryCanSucceed(error));
     return true;
 }
 
@@ -312,14 +315,32 @@ bool ViewNavigation::DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDe
     // address: it runs the fetch again instead, once the engine's question is
     // answered. The page itself on its way in is no retry.
     if (!retry_ || !uri || unfetchedFile_ != uri || (own && unfetchedFile_ == own)) return false;
+    // Only the user retries: with the page's own button, clicked, or with a
+    // reload. Any page may send the box to the file's address (a pop-up to
+    // its opener, on a timer), and that is a navigation like any other.
+    const bool users = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_RELOAD ||
+                       (webkit_navigation_action_is_user_gesture(action) && UriOf(view_) == unfetchedFile_);
+    if (!users) {
+        g_debug("a navigation to %s that the user did not make: no retry", ShownAddress(unfetchedFile_).c_str());
+        return false;
+    }
     webkit_policy_decision_ignore(decision);
+    // One retry at a time: clicks made before it has run add none.
+    if (*retryWaits_) return true;
+    *retryWaits_ = true;
+    struct Waiting {
+        std::function<void()> retry;
+        std::shared_ptr<bool> waits;
+    };
     g_idle_add_full(
         G_PRIORITY_DEFAULT,
-        [](gpointer retry) {
-            (*static_cast<std::function<void()>*>(retry))();
+        [](gpointer data) {
+            auto* waiting = static_cast<Waiting*>(data);
+            waiting->retry();  // its fetch included: a retry asked for meanwhile is the same
+            *waiting->waits = false;
             return G_SOURCE_REMOVE;
         },
-        new std::function<void()>(retry_), [](gpointer retry) { delete static_cast<std::function<void()>*>(retry); });
+        new Waiting{retry_, retryWaits_}, [](gpointer data) { delete static_cast<Waiting*>(data); });
     return true;
 }
 

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -68,7 +69,7 @@ private:
     explicit ViewNavigation(WebKitWebView* view) : view_(view) {}
 
     // The launcher's own page, shown in place of `address`, whose history entry it takes.
-    void ShowErrorPage(const std::string& address, const std::string& reason);
+    void ShowErrorPage(const std::string& address, const std::string& reason, bool retry = true);
     // The page for an address that is not loaded at all: it names the
     // address, offers no retry, and takes no address of it.
     void ShowRefusedAddress(const std::string& address);
@@ -109,9 +110,11 @@ private:
     bool ownPageStarted_ = false;                                     // its load has started: the next end is its own
     std::optional<std::pair<std::string, std::string>> nextOwnPage_;  // html, address
 
-    // While the page for an unfetched address shows: its file, and what its retry runs.
+    // While the page for an unfetched address shows: its file, and what its
+    // retry runs; whether a retry already waits to run.
     std::string unfetchedFile_;
     std::function<void()> retry_;
+    std::shared_ptr<bool> retryWaits_ = std::make_shared<bool>(false);
 };
 
 }  // namespace vantelo

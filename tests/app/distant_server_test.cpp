@@ -214,10 +214,97 @@ TEST_F(ContentServerComesBack, AClickWhoseAddressCouldNotBeHadSaysSoAndItsRetryC
     g_error_free(refused);
 
     server.Start();
-    RunScript(BoxView(), "document.getElementById('retry').click()");
+    // Clicked again while the first retry's fetch runs: one retry, one fetch.
+    RunScript(BoxView(), "const b = document.getElementById('retry'); b.click(); setTimeout(() => b.click(), 20)");
     EXPECT_TRUE(WaitForTitle(BoxView(), "page 2"));
     const std::vector<std::string> requests = server.Requests();
     EXPECT_EQ(std::count(requests.begin(), requests.end(), "GET /eyy/2wangzhi.txt HTTP/1.0"), 1);
+}
+
+// The retry of a click whose address could not be had is the user's: a
+// pop-up of another site, opened by a click so that it keeps its opener,
+// sends the box to the failing address file every 100 ms, and no fetch
+// comes of it (the box just goes there); the window stays the user's.
+TEST(UnfetchedAddressRetry, IsTheUsersNotThatOfAPageSendingTheBoxToTheFile) {
+    std::atomic<int> fetches{0};  // the launcher's own, HTTP/1.0; the engine asks with 1.1
+    std::atomic<int> sentThere{0};
+    ScriptedServer server(
+        [&](int fd, const std::string& request) {
+            if (request.rfind("GET /eyy/2wangzhi.txt HTTP/1.0", 0) == 0) {
+                ++fetches;
+                ScriptedServer::Reset(fd);
+            } else if (request.rfind("GET /eyy/2wangzhi.txt", 0) == 0) {
+                ++sentThere;
+                ScriptedServer::Send(fd, Reply("404 Not Found", "", "no"));
+            } else if (request.rfind("GET /eyy/1wangzhi.txt", 0) == 0) {
+                ScriptedServer::Send(fd, Reply("200 OK", "", "http://127.0.0.1/p1.html"));
+            } else if (request.rfind("GET /eyy/", 0) == 0) {
+                ScriptedServer::Send(fd, Reply("200 OK", "", "x"));
+            } else if (request.rfind("GET /popup.html", 0) == 0) {
+                ScriptedServer::Send(fd, Reply("200 OK", "Content-Type: text/html\r\n",
+                                               HtmlPage("popup", "<script>setInterval(() => { opener.location = "
+                                                                 "'http://127.0.0.1/eyy/2wangzhi.txt'; }, 100)"
+                                                                 "</script>")));
+            } else {
+                ScriptedServer::Send(
+                    fd,
+                    Reply("200 OK", "Content-Type: text/html\r\n",
+                          HtmlPage("Home", "<button onclick=\"window.open('http://localhost/popup.html')\" "
+                                           "style='position:fixed;left:0;top:0;width:100%;height:100%'>go</button>")));
+            }
+        },
+        80);
+    ASSERT_TRUE(LoadLauncherShowing("Home"));
+    // The pop-up, opened by the user's click on the page.
+    ClickWidget(BrowserBox().widget);
+    ASSERT_TRUE(PumpUntil([] { return OpenPageWindowCount() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return sentThere >= 1; }));
+    // The click whose file cannot be had, on MainWindow back in front of the
+    // pop-up (centred over it): its page, with its retry, is what the
+    // pop-up's next navigations find in the box.
+    gtk_window_present(GTK_WINDOW(CurrentWindow()->window()));
+    ASSERT_TRUE(PumpUntil([] { return gtk_window_is_active(GTK_WINDOW(CurrentWindow()->window())); }));
+    ClickWidget(LinkButton(2).widget);
+    ASSERT_TRUE(PumpUntil([&] { return fetches >= 1; }));
+    const int before = sentThere;
+    ASSERT_TRUE(PumpUntil([&] { return sentThere >= before + 5; }, 20s))
+        << sentThere - before << " navigations to the file, " << fetches << " fetches of it";
+    EXPECT_EQ(fetches, 1);
+    // The window answers: another button's click is handled at once.
+    ClickWidget(LinkButton(1).widget);
+    EXPECT_TRUE(PumpUntil([&] {
+        for (const std::string& line : server.Requests())
+            if (line.rfind("GET /eyy/1wangzhi.txt HTTP/1.0", 0) == 0) return true;
+        return false;
+    }));
+}
+
+// The retry clicked again while its fetch runs: one retry, one fetch.
+TEST(UnfetchedAddressRetry, ClickedAgainWhileItRunsIsOneRetry) {
+    std::atomic<int> fetches{0};
+    ScriptedServer server(
+        [&](int fd, const std::string& request) {
+            if (request.rfind("GET /eyy/2wangzhi.txt HTTP/1.0", 0) == 0) {
+                // The retry's fetch takes a second, long enough for a second click.
+                if (++fetches > 1) std::this_thread::sleep_for(1s);
+                ScriptedServer::Reset(fd);
+            } else if (request.rfind("GET /eyy/", 0) == 0) {
+                ScriptedServer::Send(fd, Reply("200 OK", "", "x"));
+            } else {
+                ScriptedServer::Send(fd, Reply("200 OK", "Content-Type: text/html\r\n", HtmlPage("Home")));
+            }
+        },
+        80);
+    ASSERT_TRUE(LoadLauncherShowing("Home"));
+    ClickWidget(LinkButton(2).widget);
+    ASSERT_TRUE(PumpUntil([] { return RunScript(BoxView(), "document.getElementById('retry') ? 'y' : ''") == "y"; }));
+    RunScript(BoxView(), "const b = document.getElementById('retry'); b.click(); setTimeout(() => b.click(), 300)");
+    ASSERT_TRUE(PumpUntil([&] { return fetches == 2; }));
+    // The retry's page again, once its fetch has failed; a second retry
+    // would ask at once.
+    ASSERT_TRUE(PumpUntil([] { return RunScript(BoxView(), "document.getElementById('retry') ? 'y' : ''") == "y"; }));
+    PumpFor(1500ms);
+    EXPECT_EQ(fetches, 2);
 }
 
 // Changes the network of the test's own namespace, which has loopback alone
@@ -329,6 +416,8 @@ TEST_P(BoxAddresses, OnlyWebAddressesOpenAndNothingElseRuns) {
         const std::string reason = ReasonForRefusedAddress(DesktopLanguage());
         EXPECT_TRUE(PumpUntil([&] { return BoxText().find(reason) != std::string::npos; })) << BoxText();
         EXPECT_EQ(RunScript(BoxView(), "document.getElementById('retry') ? 'retry' : 'none'"), "none");
+        // Refused by the launcher, never given to the engine: its page stands for no address.
+        EXPECT_STREQ(webkit_web_view_get_uri(BoxView()), "about:blank");
     }
     PumpFor(500ms);
     for (const std::string& line : server.Requests()) EXPECT_EQ(line.find("/ran"), std::string::npos) << line;
@@ -336,16 +425,20 @@ TEST_P(BoxAddresses, OnlyWebAddressesOpenAndNothingElseRuns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, BoxAddresses,
-    ::testing::Values(AddressCase{"javascript", "javascript:new Image().src='http://127.0.0.1/ran-js'", false},
-                      AddressCase{"JavaScript", "JavaScript:fetch('http://127.0.0.1/ran-js')", false},
-                      AddressCase{"a tab inside javascript", "java\tscript:fetch('http://127.0.0.1/ran-tab')", false},
-                      AddressCase{"file", "file:///etc/passwd", false},
-                      AddressCase{"data", "data:text/html,<script>new Image().src='http://127.0.0.1/ran-data'</script>",
-                                  false},
-                      AddressCase{"about", "about:blank", false},
-                      AddressCase{"blanks before http", "  http://127.0.0.1/p1.html", true},
-                      AddressCase{"HTTP in capitals", "HTTP://127.0.0.1/p1.html", true},
-                      AddressCase{"CR LF after it", "http://127.0.0.1/p1.html\r\n", true}),
+    ::testing::Values(
+        AddressCase{"javascript", "javascript:new Image().src='http://127.0.0.1/ran-js'", false},
+        AddressCase{"JavaScript", "JavaScript:fetch('http://127.0.0.1/ran-js')", false},
+        AddressCase{"a tab inside javascript", "java\tscript:fetch('http://127.0.0.1/ran-tab')", false},
+        AddressCase{"file", "file:///etc/passwd", false},
+        AddressCase{"data", "data:text/html,<script>new Image().src='http://127.0.0.1/ran-data'</script>", false},
+        AddressCase{"about", "about:blank", false},
+        // No scheme at all: what the engine cannot load either.
+        AddressCase{"a host name alone", "www.vantelo.example/p1.html", false},
+        AddressCase{"a path alone", "/p1.html", false},
+        AddressCase{"a portal page", "<html><head><title>登录</title></head><body>请先登录</body></html>", false},
+        AddressCase{"blanks before http", "  http://127.0.0.1/p1.html", true},
+        AddressCase{"HTTP in capitals", "HTTP://127.0.0.1/p1.html", true},
+        AddressCase{"CR LF after it", "http://127.0.0.1/p1.html\r\n", true}),
     [](const auto& info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');

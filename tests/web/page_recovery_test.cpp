@@ -18,10 +18,12 @@
 #include <string>
 #include <thread>
 
+#include "platform/desktop_language.h"
 #include "tests/support/content_server.h"
 #include "tests/support/desktop.h"
 #include "tests/support/page.h"
 #include "tests/support/processes.h"
+#include "web/error_page.h"
 #include "window/controls.h"
 #include "window/main_window.h"
 #include "window/shell.h"
@@ -129,16 +131,29 @@ TEST_F(PageRecovery, APageThatDiesEveryElevenSecondsGetsTheErrorPageNotAReloadFo
 
 // The engine refuses some ports outright (1, 25, 6000 and more), with a
 // policy error of its own before any connection.
-TEST_F(PageRecovery, AnAddressOnARefusedPortShowsTheErrorPageWithItsReason) {
+TEST_F(PageRecovery, AnAddressOnARefusedPortShowsTheErrorPageWithItsReasonAndNoRetry) {
     Load();
     WriteBoxAddress("http://127.0.0.1:1/film.html");
     ASSERT_TRUE(WaitForTitle(BoxView(), kErrorTitle, 10));
     const std::string text = PageText();
     EXPECT_NE(text.find("端口"), std::string::npos) << text;
     EXPECT_NE(text.find("http://127.0.0.1:1/film.html"), std::string::npos) << text;
+    // Asking again would be refused again: no retry is offered.
+    EXPECT_EQ(RunScript(BoxView(), "document.getElementById('retry') ? 'retry' : 'none'"), "none");
     // Back to a good address, the box is as before.
     WriteBoxAddress(server.Base() + "/");
     EXPECT_TRUE(WaitForTitle(BoxView(), "Home"));
+}
+
+// A page's own link to an address of a kind the engine knows no way to
+// load: the same refusal, and no retry that could only fail again.
+TEST_F(PageRecovery, APagesLinkOfAnUnknownKindShowsTheRefusalWithoutRetry) {
+    server.Put("/index.html", HtmlPage("Home", "<a id=odd href='vantelo-unknown:film/1'>film</a>"));
+    Load();
+    ClickElement(BoxView(), "odd");
+    ASSERT_TRUE(WaitForTitle(BoxView(), kErrorTitle, 10)) << Title(BoxView());
+    EXPECT_NE(PageText().find(ReasonForRefusedAddress(DesktopLanguage())), std::string::npos) << PageText();
+    EXPECT_EQ(RunScript(BoxView(), "document.getElementById('retry') ? 'retry' : 'none'"), "none");
 }
 
 }  // namespace
