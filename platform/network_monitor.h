@@ -1,6 +1,8 @@
 #pragma once
 // The desktop's word on the network (GIO's network monitor): the launcher
 // asks again for what it could not get once the network is there again.
+#include <glib-object.h>
+
 #include <functional>
 
 namespace vantelo {
@@ -9,5 +11,7 @@ namespace vantelo {
 // after which the network is available (it came back, or another one came),
 // for the rest of the run.
 void WhenNetworkAvailable(std::function<void()> available);
+// The same for as long as `owner` lives: the calls end with it.
+void WhenNetworkAvailable(GObject* owner, std::function<void()> available);
 
 }  // namespace vantelo

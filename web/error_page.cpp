@@ -84,6 +84,19 @@ bool RetryCanSucceed(const GError* error) {
     return true;
 }
 
+bool CausedByTheNetwork(const GError* error) {
+    if (!error) return false;
+    if (error->domain == G_RESOLVER_ERROR) return true;
+    if (error->domain != G_IO_ERROR) return false;
+    switch (error->code) {
+        case G_IO_ERROR_NETWORK_UNREACHABLE:
+        case G_IO_ERROR_HOST_UNREACHABLE:
+        case G_IO_ERROR_HOST_NOT_FOUND:
+        case G_IO_ERROR_TIMED_OUT: return true;
+        default: return false;
+    }
+}
+
 std::string ReasonForUnfetchedAddress(UiLanguage language, const GError* error) {
     return std::string(Say(language, "无法从内容服务器取得这个按钮要打开的地址。",
                            "The address for this button could not be had from the content server. ")) +

@@ -23,6 +23,9 @@ std::string ReasonForLoadError(UiLanguage language, const GError* error);
 // Whether asking again can end otherwise: not for an address of a kind or on
 // a port the box never opens.
 bool RetryCanSucceed(const GError* error);
+// Whether the network kept the page away (none there, no way to the host, a
+// name that does not resolve, no answer), not the site.
+bool CausedByTheNetwork(const GError* error);
 // Why a site's certificate was refused, from the flags the check gave.
 std::string ReasonForCertificate(UiLanguage language, GTlsCertificateFlags flags);
 // A secure page whose start the network layer ended as "cancelled", twice:

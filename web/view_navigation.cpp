@@ -2,6 +2,7 @@
 
 #include "base/web_scheme.h"
 #include "platform/desktop_language.h"
+#include "platform/network_monitor.h"
 #include "web/error_page.h"
 
 namespace vantelo {
@@ -76,6 +77,7 @@ ViewNavigation& ViewNavigation::Attach(WebKitWebView* view) {
     auto* self = new ViewNavigation(view);
     g_object_set_data_full(G_OBJECT(view), kNavigationKey, self,
                            [](gpointer data) { delete static_cast<ViewNavigation*>(data); });
+    WhenNetworkAvailable(G_OBJECT(view), [self] { self->NetworkAvailable(); });
     g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
                          static_cast<ViewNavigation*>(data)->LoadChanged(event);
                      }),
@@ -255,6 +257,8 @@ void ViewNavigation::LoadChanged(WebKitLoadEvent event) {
             started_ = hasUri && !loadIsOwnPage_ ? uri : "";
             // Any page but the one for the unfetched address ends its retry.
             if (!loadIsOwnPage_ || !hasUri || unfetchedFile_ != uri) retry_ = nullptr;
+            // Any page but the error page ends the wait for the network.
+            if (!loadIsOwnPage_) reloadWhenOnline_.clear();
             break;
         case WEBKIT_LOAD_COMMITTED:
             committed_ = uri;
@@ -296,6 +300,7 @@ bool ViewNavigation::LoadFailed(WebKitLoadEvent event, const std::string& addres
             return true;
         case CutOffSecureStart::Outcome::NotCutOff: break;
     }
+    reloadWhenOnline_ = CausedByTheNetwork(error) ? address : std::string();
     ShowErrorPage(address, ReasonForLoadError(DesktopLanguage(), error), RetryCanSucceed(error));
     return true;
 }
@@ -366,6 +371,16 @@ void ViewNavigation::ProcessEnded(WebKitWebProcessTerminationReason reason) {
     }
     waitingForUser_ = true;
     ShowErrorPage(address, ReasonForEndedPage(DesktopLanguage(), reason));
+}
+
+// The network is back: the page it kept away is asked for again, once, if its
+// error page is still what the view shows.
+void ViewNavigation::NetworkAvailable() {
+    if (reloadWhenOnline_.empty() || OwnPageOnItsWay() || UriOf(view_) != reloadWhenOnline_) return;
+    const std::string address = std::move(reloadWhenOnline_);
+    reloadWhenOnline_.clear();
+    g_debug("the network is back: %s again", ShownAddress(address).c_str());
+    webkit_web_view_load_uri(view_, address.c_str());
 }
 
 }  // namespace vantelo

@@ -85,6 +85,7 @@ private:
     bool LoadFailed(WebKitLoadEvent event, const std::string& address, const GError* error);
     bool DecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
     void ProcessEnded(WebKitWebProcessTerminationReason reason);
+    void NetworkAvailable();
 
     WebKitWebView* view_;  // owns this
 
@@ -109,6 +110,10 @@ private:
     std::string ownPage_;
     bool ownPageStarted_ = false;                                     // its load has started: the next end is its own
     std::optional<std::pair<std::string, std::string>> nextOwnPage_;  // html, address
+
+    // While the error page for a load the network failed shows: its address,
+    // loaded again once when the desktop says the network is there.
+    std::string reloadWhenOnline_;
 
     // While the page for an unfetched address shows: its file, and what its
     // retry runs; whether a retry already waits to run.

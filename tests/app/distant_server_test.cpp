@@ -391,6 +391,34 @@ TEST(NetworkComesBack, CaptionsKeptAwayComeWhenTheDesktopSaysTheNetworkIsAvailab
     g_signal_handler_disconnect(monitor, listening);
 }
 
+// A page the network kept away (no route to its host) loads again by itself,
+// once, when the desktop says the network is there.
+TEST(NetworkComesBack, APageTheNetworkKeptAwayLoadsAgainByItselfOnce) {
+    g_setenv("GIO_USE_NETWORK_MONITOR", "netlink", TRUE);
+    ContentServer content;
+    content.Put("/index.html", HtmlPage("Home"));
+    content.Start();
+    std::atomic<int> asked{0};
+    ScriptedServer away(
+        [&asked](int fd, const std::string&) {
+            ++asked;
+            ScriptedServer::Send(fd, Reply("200 OK", "Content-Type: text/html\r\n", HtmlPage("Back")));
+        },
+        0, true);
+    ASSERT_TRUE(LoadLauncherShowing("Home"));
+    WriteBoxAddress("http://10.77.0.1:" + std::to_string(away.port()) + "/film.html");
+    ASSERT_TRUE(PumpUntil([] { return RunScript(BoxView(), "document.getElementById('retry') ? 'y' : ''") == "y"; }));
+    GError* unreachable = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NETWORK_UNREACHABLE, "");
+    EXPECT_NE(BoxText().find(ReasonForLoadError(DesktopLanguage(), unreachable)), std::string::npos) << BoxText();
+    g_error_free(unreachable);
+
+    // The network comes: the host's address on a link, then a default route.
+    ASSERT_TRUE(Ip("link add vt0 type veth peer name vt1") && Ip("link set vt1 up") &&
+                Ip("addr add 10.77.0.1/24 dev vt0") && Ip("link set vt0 up") && Ip("route add default dev vt0"));
+    EXPECT_TRUE(WaitForTitle(BoxView(), "Back")) << BoxText();
+    EXPECT_EQ(asked, 1);
+}
+
 // What an address file may hold, and what the box does with it.
 struct AddressCase {
     const char* name;

@@ -18,8 +18,9 @@ public:
     // (up to its blank line) was read; `fd` is the connection.
     using Script = std::function<void(int fd, const std::string& request)>;
 
-    // Listens on 127.0.0.1:`port`, any free port for 0.
-    explicit ScriptedServer(Script script, int port = 0);
+    // Listens on 127.0.0.1:`port`, any free port for 0; with `everyAddress`,
+    // on every address the test's namespace has or comes to have.
+    explicit ScriptedServer(Script script, int port = 0, bool everyAddress = false);
     ~ScriptedServer();
     ScriptedServer(const ScriptedServer&) = delete;
     ScriptedServer& operator=(const ScriptedServer&) = delete;
