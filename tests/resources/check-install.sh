@@ -117,7 +117,13 @@ desktop-file-validate "$WORK/root/usr/share/applications/$ID.desktop" || fail "d
 grep -qx 'Name=Vantelo软件' "$WORK/root/usr/share/applications/$ID.desktop" || fail "desktop entry name"
 grep -qx 'StartupNotify=true' "$WORK/root/usr/share/applications/$ID.desktop" || fail "start-up notification"
 grep -qx "StartupWMClass=$ID" "$WORK/root/usr/share/applications/$ID.desktop" || fail "the entry's window class"
-grep -qx 'Comment=VanteloPemrik版' "$WORK/root/usr/share/applications/$ID.desktop" || fail "desktop entry comment"
+# The comment menus show as the tooltip says what the program does, as the
+# AppStream summary does, in English and in Chinese.
+summary=$(sed -n 's|^ *<summary>\(.*\)</summary>$|\1|p' "$WORK/root/usr/share/metainfo/$ID.metainfo.xml")
+summary_zh=$(sed -n 's|^ *<summary xml:lang="zh-CN">\(.*\)</summary>$|\1|p' "$WORK/root/usr/share/metainfo/$ID.metainfo.xml")
+[ -n "$summary" ] && [ -n "$summary_zh" ] || fail "metainfo summaries"
+grep -qxF "Comment=$summary" "$WORK/root/usr/share/applications/$ID.desktop" || fail "desktop entry comment"
+grep -qxF "Comment[zh_CN]=$summary_zh" "$WORK/root/usr/share/applications/$ID.desktop" || fail "desktop entry Chinese comment"
 appstreamcli validate --no-net "$WORK/root/usr/share/metainfo/$ID.metainfo.xml" || fail "metainfo"
 check_metainfo "$WORK/root/usr/share/metainfo/$ID.metainfo.xml" "$VERSION" "$CONTENT"
 check_docs "$WORK/root" "$VERSION" "$MAINTAINER" "$CONTACT"
