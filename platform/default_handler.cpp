@@ -14,7 +14,9 @@ void OpenWithDefaultHandler(const char* uri, GtkWindow* parent) {
         gdk_app_launch_context_set_timestamp(context.get(), gtk_get_current_event_time());
         GiveUserEnvironment(G_APP_LAUNCH_CONTEXT(context.get()));
     }
-    g_app_info_launch_default_for_uri(uri, context ? G_APP_LAUNCH_CONTEXT(context.get()) : nullptr, nullptr);
+    InUserFolder([&] {
+        g_app_info_launch_default_for_uri(uri, context ? G_APP_LAUNCH_CONTEXT(context.get()) : nullptr, nullptr);
+    });
 }
 
 }  // namespace vantelo

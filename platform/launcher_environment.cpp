@@ -1,6 +1,7 @@
 #include "platform/launcher_environment.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <optional>
@@ -44,7 +45,29 @@ bool Unreachable(const std::string& address) {
     return stat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode);
 }
 
+std::string& UserFolder() {
+    static std::string folder;
+    return folder;
+}
+
 }  // namespace
+
+void KeepUserFolder() {
+    if (!UserFolder().empty()) return;
+    gchar* current = g_get_current_dir();
+    UserFolder() = current && g_file_test(current, G_FILE_TEST_IS_DIR) ? current : g_get_home_dir();
+    g_free(current);
+}
+
+void InUserFolder(const std::function<void()>& start) {
+    gchar* own = g_get_current_dir();
+    const bool moved = !UserFolder().empty() && chdir(UserFolder().c_str()) == 0;
+    start();
+    if (moved && own && chdir(own) != 0) {
+        // Ignored: the launcher reads nothing relative to its folder.
+    }
+    g_free(own);
+}
 
 void SetForLauncher(const char* name, const char* value) {
     Remember(name);

@@ -5,6 +5,8 @@
 // file manager, the session bus and what that bus starts.
 #include <gio/gio.h>
 
+#include <functional>
+
 namespace vantelo {
 
 // Sets `name` for this process and the engine's processes, keeping the user's
@@ -14,6 +16,14 @@ void SetForLauncher(const char* name, const char* value);
 
 // The environment as the user gave it, for a program started through `context`.
 void GiveUserEnvironment(GAppLaunchContext* context);
+
+// The folder the user started the launcher in, kept before the launcher
+// moves to its own program folder; home where it cannot be had.
+void KeepUserFolder();
+// Runs `start`, which starts a program for the desktop, in the user's folder,
+// then moves back: the program starts where the user is, not in the
+// launcher's program folder.
+void InUserFolder(const std::function<void()>& start);
 
 // Where the desktop gave no session bus, the first to ask for one starts it
 // through X (dbus-launch): the toolkit's accessibility bridge as the toolkit

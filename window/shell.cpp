@@ -125,6 +125,8 @@ void StartShell() {
             shell.input = std::make_unique<InputOrder>();
         }
     }
+    // Kept first: the programs started for the user start where the user is.
+    KeepUserFolder();
     ChangeToProgramFolder();
 }
 

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <semaphore>
 #include <stdexcept>
 #include <string>
@@ -125,6 +126,23 @@ TEST(ButtonsUnreachable, LinkButtonsSayWhatCouldNotBeHadMoreOpensNothingTheForum
     ASSERT_TRUE(browser.WaitFor(1));
     PumpFor(std::chrono::milliseconds(300));
     EXPECT_EQ(browser.Received(), std::vector<std::string>{"http://forum.vantelo.example/"});
+}
+
+// The browser starts in the folder the launcher was started in, as a program
+// started from there would, not in the launcher's own program folder.
+TEST(HandOver, TheProgramStartsInTheFolderTheUserStartedTheLauncherIn) {
+    ContentServer server;
+    server.Put("/index.html", Page("Home"));
+    server.PutLinks();
+    server.Start();
+    RecordingHandler browser;
+    const std::filesystem::path user = std::filesystem::canonical(std::getenv("HOME"));
+    std::filesystem::current_path(user);
+    LoadLauncher();
+    ASSERT_NE(std::filesystem::current_path(), user);  // the launcher is in its own folder
+    ClickWidget(Button("按钮7"));
+    ASSERT_TRUE(browser.WaitFor(1));
+    EXPECT_EQ(browser.WorkingFolder(), user.string());
 }
 
 // The content server behind which clicks queue: each button's address file

@@ -20,10 +20,11 @@ RecordingHandler::RecordingHandler() {
     fs::create_directories(config);
     log_ = data + "/received-addresses";
     environmentLog_ = data + "/received-environment";
+    folderLog_ = data + "/received-folder";
     const std::string script = data + "/recording-browser";
     // Each address as it arrived, ended by a zero byte so CR LF stays visible;
     // the environment written before, so it is whole once the address is there.
-    std::ofstream(script) << "#!/bin/sh\nenv -0 > '" << environmentLog_ << "'\n"
+    std::ofstream(script) << "#!/bin/sh\nenv -0 > '" << environmentLog_ << "'\npwd -P > '" << folderLog_ << "'\n"
                           << "printf '%s\\0' \"$@\" >> '" << log_ << "'\n";
     chmod(script.c_str(), 0755);
     std::ofstream(data + "/applications/recording-browser.desktop")
@@ -57,6 +58,13 @@ std::vector<std::string> RecordingHandler::Received() const { return Records(log
 
 std::optional<std::string> RecordingHandler::VariableSeen(const std::string& name) const {
     return VariableIn(Records(environmentLog_), name);
+}
+
+std::string RecordingHandler::WorkingFolder() const {
+    std::ifstream in(folderLog_);
+    std::string folder;
+    std::getline(in, folder);
+    return folder;
 }
 
 bool RecordingHandler::WaitFor(std::size_t count, int milliseconds) const {

@@ -17,10 +17,13 @@ public:
     bool WaitFor(std::size_t count, int milliseconds = 5000) const;
     // The value of `name` in its last start's environment; none when unset.
     std::optional<std::string> VariableSeen(const std::string& name) const;
+    // The folder its last start began in.
+    std::string WorkingFolder() const;
 
 private:
     std::string log_;
     std::string environmentLog_;
+    std::string folderLog_;
 };
 
 }  // namespace vantelo::test
