@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/label_relations.h"
 #include "app/main_window_controls.h"
 #include "app/window_fetch.h"
 #include "base/fetch_in_progress.h"
@@ -86,6 +87,7 @@ bool IsHomePage(const std::string& address) {
 }  // namespace
 
 void OnMainWindowCreated() {
+    TieLabelsToTheLinkButtons(LoadedControls());
     FetchCaptions({1, 2, 3, 4, 5}, StartUpFetchesEndBy(), true);
     // Captions the network kept away are asked for again when the home page
     // loads and when the network comes back.

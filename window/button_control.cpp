@@ -2,6 +2,8 @@
 // size, whose caption wraps, breaks at line breaks and is cut where it does not fit.
 #include <gtk/gtk.h>
 
+#include <string>
+
 #include "base/code_page_936.h"
 #include "base/utf8_cut.h"
 #include "window/access_key.h"
@@ -13,6 +15,23 @@
 
 namespace vantelo {
 namespace {
+
+// A caption as a screen reader says it: its lines as one, each run of line
+// ends and tabs a single space, none at either end.
+std::string OneLine(const char* text) {
+    std::string out;
+    bool gap = false;
+    for (const char* p = text; *p; ++p) {
+        if (*p == '\r' || *p == '\n' || *p == '\t') {
+            gap = !out.empty();
+            continue;
+        }
+        if (gap) out += ' ';
+        gap = false;
+        out += *p;
+    }
+    return out;
+}
 
 void OnClicked(GtkButton*, gpointer data) {
     auto* control = static_cast<Control*>(data);
@@ -51,6 +70,8 @@ void SetCaptionUtf8(Control& button, const std::string& caption) {
     shown.resize(WholeCharactersWithin(shown, kMostShownBytes));
     GtkWidget* label = gtk_bin_get_child(GTK_BIN(button.widget));
     gtk_label_set_text_with_mnemonic(GTK_LABEL(label), shown.c_str());
+    atk_object_set_name(gtk_widget_get_accessible(button.widget),
+                        OneLine(gtk_label_get_text(GTK_LABEL(label))).c_str());
 }
 
 void WriteCaption(Control& button, const Text& text) {

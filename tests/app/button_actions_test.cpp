@@ -128,6 +128,32 @@ TEST(ButtonsUnreachable, LinkButtonsSayWhatCouldNotBeHadMoreOpensNothingTheForum
     EXPECT_EQ(browser.Received(), std::vector<std::string>{"http://forum.vantelo.example/"});
 }
 
+// A screen reader reads the labels with the buttons they are about: "26号更新："
+// labels each link button, the nightly note describes it; both ways.
+TEST_F(Buttons, TheLabelsAreTiedToTheLinkButtonsForAScreenReader) {
+    auto related = [](Control& from, AtkRelationType type, Control& to) {
+        AtkRelationSet* set = atk_object_ref_relation_set(gtk_widget_get_accessible(from.widget));
+        AtkRelation* relation = atk_relation_set_get_relation_by_type(set, type);
+        bool found = false;
+        GPtrArray* targets = relation ? atk_relation_get_target(relation) : nullptr;
+        for (guint i = 0; targets && i < targets->len; ++i)
+            found = found || g_ptr_array_index(targets, i) == gtk_widget_get_accessible(to.widget);
+        g_object_unref(set);
+        return found;
+    };
+    Control& updated = *CurrentWindow()->Find("标签1");  // 26号更新：
+    Control& nightly = *CurrentWindow()->Find("标签2");  // 每晚12点软件按钮+网站同步更新
+    for (int n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_TRUE(related(LinkButton(n), ATK_RELATION_LABELLED_BY, updated));
+        EXPECT_TRUE(related(updated, ATK_RELATION_LABEL_FOR, LinkButton(n)));
+        EXPECT_TRUE(related(LinkButton(n), ATK_RELATION_DESCRIBED_BY, nightly));
+        EXPECT_TRUE(related(nightly, ATK_RELATION_DESCRIPTION_FOR, LinkButton(n)));
+    }
+    // Not the buttons they are not about.
+    EXPECT_FALSE(related(MoreResourcesButton(), ATK_RELATION_LABELLED_BY, updated));
+}
+
 // The browser starts in the folder the launcher was started in, as a program
 // started from there would, not in the launcher's own program folder.
 TEST(HandOver, TheProgramStartsInTheFolderTheUserStartedTheLauncherIn) {

@@ -121,6 +121,8 @@ TEST_F(Controls, CaptionsWrapBreakAndAreCutWithoutGrowingTheButton) {
     EXPECT_GT(pango_layout_get_line_count(gtk_label_get_layout(GTK_LABEL(LabelOf(b1)))), 2);
     EXPECT_EQ(gtk_label_get_justify(GTK_LABEL(LabelOf(b4))), GTK_JUSTIFY_CENTER);
     EXPECT_EQ(b4->caption, "综艺\r\n动漫");
+    // A screen reader reads the lines as one, with no line-end characters.
+    EXPECT_STREQ(atk_object_get_name(gtk_widget_get_accessible(b4->widget)), "综艺 动漫");
 }
 
 TEST_F(Controls, AnAmpersandMarksTheAccessKeyAndAnEmptyTextGivesABlankWorkingButton) {
@@ -128,6 +130,7 @@ TEST_F(Controls, AnAmpersandMarksTheAccessKeyAndAnEmptyTextGivesABlankWorkingBut
     WriteCaption(*b5, Text::FromCString("&Video && more"));
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(LabelOf(b5))), "Video & more");
     EXPECT_EQ(gtk_label_get_mnemonic_keyval(GTK_LABEL(LabelOf(b5))), static_cast<guint>(GDK_KEY_v));
+    EXPECT_STREQ(atk_object_get_name(gtk_widget_get_accessible(b5->widget)), "Video & more");
 
     Control* b2 = CurrentWindow()->Find("按钮2");
     WriteCaption(*b2, Text());
