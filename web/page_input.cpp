@@ -29,9 +29,15 @@ struct ViewInput {
 
 ViewInput* InputOf(gpointer data) { return static_cast<ViewInput*>(data); }
 
+// The engine draws a text-only zoom no smaller than half the text's size:
+// a step below that would look like no step at all.
+constexpr double kSmallestDrawnTextZoom = 0.5;
+
 void Zoom(WebKitWebView* view, ViewInput& input, int change) {
     const int last = static_cast<int>(std::size(kZoomSteps)) - 1;
-    input.step = change == 0 ? kNoZoom : std::clamp(input.step + change, 0, last);
+    int first = 0;
+    while (first < kNoZoom && input.base * kZoomSteps[first] < kSmallestDrawnTextZoom - 1e-9) ++first;
+    input.step = change == 0 ? kNoZoom : std::clamp(input.step + change, first, last);
     webkit_web_view_set_zoom_level(view, input.base * kZoomSteps[input.step]);
 }
 

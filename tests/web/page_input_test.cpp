@@ -233,11 +233,36 @@ const ZoomCase kZoom[] = {
     {"CtrlWheelUpOneNotch", {}, 1, 1.1},
     {"CtrlWheelDownOneNotch", {}, -1, 0.9},
     {"CtrlWheelUpToTheLimit", {}, 20, 3.0},
-    {"CtrlWheelDownToTheLimit", {}, -20, 0.3},
+    // Half the text's size: the engine draws a text-only zoom no smaller.
+    {"CtrlWheelDownToTheLimit", {}, -20, 0.5},
 };
 
 INSTANTIATE_TEST_SUITE_P(Box, ZoomInput, ::testing::ValuesIn(kZoom),
                          [](const ::testing::TestParamInfo<ZoomCase>& info) { return std::string(info.param.name); });
+
+// Every step the keys take the zoom down is one the user sees: the page's
+// text is drawn smaller at each, down to the last.
+TEST_F(PageInput, EveryZoomStepDownDrawsTheTextSmaller) {
+    ClickElement(BoxView(), "empty");
+    Settle();
+    auto height = [] {
+        return std::stod("0" + RunScript(BoxView(), "document.getElementById('text').getBoundingClientRect().height"));
+    };
+    double level = webkit_web_view_get_zoom_level(BoxView());
+    double drawn = height();
+    for (int step = 1;; ++step) {
+        PressKey(GDK_KEY_minus, GDK_CONTROL_MASK);
+        // The last step leaves the level where it is.
+        if (!PumpUntil([&] { return webkit_web_view_get_zoom_level(BoxView()) != level; },
+                       std::chrono::milliseconds(500)))
+            break;
+        level = webkit_web_view_get_zoom_level(BoxView());
+        const double now = height();
+        EXPECT_LT(now, drawn) << "step " << step << " down, to " << level;
+        drawn = now;
+    }
+    EXPECT_GT(level, 0.0);
+}
 
 // Reloads are told apart by what reaches the server: one past the cache asks
 // for the page afresh, without a validator.
