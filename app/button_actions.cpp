@@ -8,6 +8,7 @@
 #include "platform/open_url_externally.h"
 #include "remote/bytes_to_text.h"
 #include "remote/content_addresses.h"
+#include "remote/web_page_body.h"
 #include "web/browser_view.h"
 #include "window/controls.h"
 #include "window/main_window.h"
@@ -35,11 +36,14 @@ void LinkButtonClicked(int n) {
     FetchResult result = FetchFile(file);
     Control* box = LoadedControls().browserBox;
     if (!box) return;
-    if (FailedForTheNetwork(result.failure)) {
+    // A web page where the address should be (a captive portal's sign-in
+    // page, an error page) is never an address: the network kept it away.
+    const bool webPage = result.failure == FetchFailure::None && IsWebPageBody(result.body.data(), result.body.size());
+    if (FailedForTheNetwork(result.failure) || webPage) {
         // Not a blank page: the box says what could not be had, and why, and
         // its retry is this click again.
         if (box->browser) {
-            GError* why = FetchFailureAsError(result.failure);
+            GError* why = webPage ? WebPageAnswerAsError() : FetchFailureAsError(result.failure);
             box->browser->ShowUnfetchedAddress(file, why, [n] { RaiseEvent(kLinkHandlers[n - 1]); });
             g_error_free(why);
         }

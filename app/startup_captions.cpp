@@ -13,6 +13,7 @@
 #include "platform/network_monitor.h"
 #include "remote/bytes_to_text.h"
 #include "remote/content_addresses.h"
+#include "remote/web_page_body.h"
 #include "web/browser_view.h"
 #include "window/controls.h"
 #include "window/shell.h"
@@ -47,9 +48,14 @@ void FetchCaptions(const std::vector<int>& buttons, std::optional<std::chrono::s
     std::vector<int> missing;
     const MainWindowControls controls = LoadedControls();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
-        const bool failed = FailedForTheNetwork(results[i].failure);
+        // A web page where the caption should be (a captive portal's, an
+        // error page) is the network keeping the caption away; it is written
+        // on no button.
+        const bool webPage = results[i].failure == FetchFailure::None &&
+                             IsWebPageBody(results[i].body.data(), results[i].body.size());
+        const bool failed = FailedForTheNetwork(results[i].failure) || webPage;
         if (failed) missing.push_back(buttons[i]);
-        Text text = BytesToText(results[i].body);
+        Text text = webPage ? Text() : BytesToText(results[i].body);
         results[i].body.Release();
         if (Control* button = controls.linkButtons[buttons[i] - 1]; button && (writeFailures || !failed))
             WriteCaption(*button, text);

@@ -30,4 +30,6 @@ GError* FetchFailureAsError(FetchFailure failure) {
     return g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CONNECTION_CLOSED, "");
 }
 
+GError* WebPageAnswerAsError() { return g_error_new_literal(G_IO_ERROR, G_IO_ERROR_INVALID_DATA, ""); }
+
 }  // namespace vantelo

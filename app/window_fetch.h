@@ -22,5 +22,8 @@ FetchResult FetchFile(const std::string& address);
 // A failure as the engine's errors put it, for the error page to say why;
 // the caller frees it.
 GError* FetchFailureAsError(FetchFailure failure);
+// A web page that came where a file should be, likewise (the error page
+// knows it by G_IO_ERROR_INVALID_DATA).
+GError* WebPageAnswerAsError();
 
 }  // namespace vantelo

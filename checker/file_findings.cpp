@@ -13,6 +13,7 @@
 #include "base/web_scheme.h"
 #include "platform/external_address.h"
 #include "remote/bytes_to_text.h"
+#include "remote/web_page_body.h"
 #include "window/access_key.h"
 
 namespace vantelo {
@@ -158,6 +159,13 @@ std::string NotFound(const ReadFile& read, bool fromServer) {
     if (!fromServer) what = "missing: the server will answer 404";
     else if (read.status == 0) what = "no answer from the server";
     else what = "the server answered " + std::to_string(read.status);
+    const bool webPage = IsWebPageBody(read.bytes.data(), read.bytes.size());
+    if (webPage && read.file->kind == ContentFileKind::Caption)
+        return what + ", a web page, and " + ButtonName(read.file->button) +
+               " stays blank (no button shows a web page)";
+    if (webPage && read.file->kind == ContentFileKind::Address)
+        return what + ", a web page, and " + ButtonName(read.file->button) +
+               " shows a page saying its address could not be had";
     switch (read.file->kind) {
         case ContentFileKind::Caption:
             return what + ", and " + ButtonName(read.file->button) + " shows the text of that answer" +
@@ -419,6 +427,16 @@ Findings FileFindings(const ReadFile& read, bool fromServer) {
                        read.file->kind == ContentFileKind::Caption
                            ? "larger than 4 KiB: no caption is that long (the check read no further)"
                            : "larger than 2 MiB: no address is that long (the check read no further)"});
+        return out;
+    }
+    if (IsWebPageBody(read.bytes.data(), read.bytes.size()) && read.file->kind != ContentFileKind::MoreResources) {
+        // The launcher takes it for a captive portal's page: nothing more to say.
+        out.push_back({read.file->path, Severity::Error, "web-page",
+                       read.file->kind == ContentFileKind::Caption
+                           ? std::string("a web page, not a caption: ") + ButtonName(read.file->button) +
+                                 " stays blank (no button shows a web page)"
+                           : std::string("a web page, not an address: ") + ButtonName(read.file->button) +
+                                 " shows a page saying its address could not be had"});
         return out;
     }
     Encoding(read, out);

@@ -98,9 +98,16 @@ bool CausedByTheNetwork(const GError* error) {
 }
 
 std::string ReasonForUnfetchedAddress(UiLanguage language, const GError* error) {
+    const std::string why =
+        error && error->domain == G_IO_ERROR && error->code == G_IO_ERROR_INVALID_DATA
+            ? Say(language,
+                  "网络答回的是一个网页，不是地址：可能要先在网页上登录这个网络（例如酒店或机场的无线网络），再重试。",
+                  "The network answered with a web page, not the address: you may have to sign in to this network "
+                  "first (a hotel's or an airport's Wi-Fi, say), then try again.")
+            : ReasonForLoadError(language, error);
     return std::string(Say(language, "无法从内容服务器取得这个按钮要打开的地址。",
                            "The address for this button could not be had from the content server. ")) +
-           ReasonForLoadError(language, error);
+           why;
 }
 
 std::string ReasonForRefusedAddress(UiLanguage language) {

@@ -34,7 +34,7 @@ std::string ReasonForCutOffSecureLoad(UiLanguage language);
 // Why the page went away: its process ended (a crash, or too much memory).
 std::string ReasonForEndedPage(UiLanguage language, WebKitWebProcessTerminationReason reason);
 // Why the address to show could not be had: `error` says why its file could
-// not be fetched.
+// not be fetched (G_IO_ERROR_INVALID_DATA: a web page came in its place).
 std::string ReasonForUnfetchedAddress(UiLanguage language, const GError* error);
 // An address of a kind the box does not open (not http or https).
 std::string ReasonForRefusedAddress(UiLanguage language);

@@ -419,6 +419,35 @@ TEST(NetworkComesBack, APageTheNetworkKeptAwayLoadsAgainByItselfOnce) {
     EXPECT_EQ(asked, 1);
 }
 
+// Behind a captive portal every file comes back as its sign-in page: no
+// caption shows it, no click sends the box to it as an address; once signed
+// in, the home page's load brings the captions and the retry the page.
+TEST(CaptivePortal, ItsPageIsNeverACaptionNorAnAddress) {
+    const std::string portal = "<!DOCTYPE html>\n<html><head><title>登录</title></head><body>请先登录</body></html>";
+    ContentServer server;
+    server.Put("/index.html", HtmlPage("Home"));
+    server.PutLinks();
+    for (const char* file : {"/eyy/1.txt", "/eyy/2.txt", "/eyy/1wangzhi.txt"}) server.Put(file, portal);
+    server.Start();
+    ASSERT_TRUE(LoadLauncherShowing("Home"));
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"", "", "link 3", "link 4", "link 5"}));
+
+    ClickWidget(LinkButton(1).widget);
+    GError* webPage = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_INVALID_DATA, "");
+    const std::string reason = ReasonForUnfetchedAddress(DesktopLanguage(), webPage);
+    g_error_free(webPage);
+    ASSERT_TRUE(PumpUntil([&] { return BoxText().find(reason) != std::string::npos; })) << BoxText();
+    EXPECT_EQ(RunScript(BoxView(), "document.getElementById('retry') ? 'y' : ''"), "y");
+
+    // Signed in: the files are the content server's again.
+    server.PutLinks();
+    RunScript(BoxView(), "document.getElementById('retry').click()");
+    EXPECT_TRUE(WaitForTitle(BoxView(), "page 1"));
+    WriteBoxAddress(server.Base() + "/");
+    EXPECT_TRUE(PumpUntil([] { return Captions()[1] == "link 2"; }));
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"link 1", "link 2", "link 3", "link 4", "link 5"}));
+}
+
 // What an address file may hold, and what the box does with it.
 struct AddressCase {
     const char* name;
@@ -453,20 +482,20 @@ TEST_P(BoxAddresses, OnlyWebAddressesOpenAndNothingElseRuns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, BoxAddresses,
-    ::testing::Values(
-        AddressCase{"javascript", "javascript:new Image().src='http://127.0.0.1/ran-js'", false},
-        AddressCase{"JavaScript", "JavaScript:fetch('http://127.0.0.1/ran-js')", false},
-        AddressCase{"a tab inside javascript", "java\tscript:fetch('http://127.0.0.1/ran-tab')", false},
-        AddressCase{"file", "file:///etc/passwd", false},
-        AddressCase{"data", "data:text/html,<script>new Image().src='http://127.0.0.1/ran-data'</script>", false},
-        AddressCase{"about", "about:blank", false},
-        // No scheme at all: what the engine cannot load either.
-        AddressCase{"a host name alone", "www.vantelo.example/p1.html", false},
-        AddressCase{"a path alone", "/p1.html", false},
-        AddressCase{"a portal page", "<html><head><title>登录</title></head><body>请先登录</body></html>", false},
-        AddressCase{"blanks before http", "  http://127.0.0.1/p1.html", true},
-        AddressCase{"HTTP in capitals", "HTTP://127.0.0.1/p1.html", true},
-        AddressCase{"CR LF after it", "http://127.0.0.1/p1.html\r\n", true}),
+    ::testing::Values(AddressCase{"javascript", "javascript:new Image().src='http://127.0.0.1/ran-js'", false},
+                      AddressCase{"JavaScript", "JavaScript:fetch('http://127.0.0.1/ran-js')", false},
+                      AddressCase{"a tab inside javascript", "java\tscript:fetch('http://127.0.0.1/ran-tab')", false},
+                      AddressCase{"file", "file:///etc/passwd", false},
+                      AddressCase{"data", "data:text/html,<script>new Image().src='http://127.0.0.1/ran-data'</script>",
+                                  false},
+                      AddressCase{"about", "about:blank", false},
+                      // No scheme at all: what the engine cannot load either.
+                      AddressCase{"a host name alone", "www.vantelo.example/p1.html", false},
+                      AddressCase{"a path alone", "/p1.html", false},
+
+                      AddressCase{"blanks before http", "  http://127.0.0.1/p1.html", true},
+                      AddressCase{"HTTP in capitals", "HTTP://127.0.0.1/p1.html", true},
+                      AddressCase{"CR LF after it", "http://127.0.0.1/p1.html\r\n", true}),
     [](const auto& info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');

@@ -86,17 +86,21 @@ TEST(StartupCaptions, WithTheServerUnreachableTheWindowComesUpWithFiveEmptyCapti
     EXPECT_EQ(std::count(CaptionsWhenMapped.begin(), CaptionsWhenMapped.end(), "Vantelo"), 0);
 }
 
-TEST(StartupCaptions, ANotFoundPageIsTheCaptionAndAnEmptyOneLeavesItBlank) {
+// A not-found answer's text is the caption, but never a web page (nginx's own
+// is one): no button shows HTML.
+TEST(StartupCaptions, ANotFoundAnswersTextIsTheCaptionButNeverItsWebPage) {
     ContentServer server(80, "location = /eyy/3.txt { return 404; }\n"
-                             "location = /eyy/5.txt { error_page 404 /empty-404.txt; return 404; }");
+                             "location = /eyy/5.txt { error_page 404 /empty-404.txt; return 404; }\n"
+                             "location = /eyy/2.txt { error_page 404 /text-404.txt; return 404; }");
     server.Put("/empty-404.txt", "");
-    for (int n : {1, 2, 4}) server.Put("/eyy/" + std::to_string(n) + ".txt", "caption " + std::to_string(n));
+    server.Put("/text-404.txt", "not here");
+    for (int n : {1, 4}) server.Put("/eyy/" + std::to_string(n) + ".txt", "caption " + std::to_string(n));
     server.Start();
     StartDesktopAndShell();
     LoadMainWindow();
     EXPECT_EQ(Shown("按钮1"), "caption 1");
-    EXPECT_EQ(Shown("按钮2"), "caption 2");
-    EXPECT_NE(LinkButton(3).caption.find("404 Not Found"), std::string::npos);
+    EXPECT_EQ(Shown("按钮2"), "not here");
+    EXPECT_EQ(Shown("按钮3"), "");
     EXPECT_EQ(Shown("按钮4"), "caption 4");
     EXPECT_EQ(Shown("按钮5"), "");
 }

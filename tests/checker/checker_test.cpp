@@ -130,7 +130,15 @@ const SetCase kSets[] = {
        "6\xEF\xBF\xBD"
        "1剧集\""}}},
     {"zero-byte", {{"/eyy/1.txt", "error", "zero byte at offset 4"}}},
-    {"not-found", {{"/eyy/5.txt", "error", "the server answered 404, and 按钮5 shows the text of that answer"}}},
+    {"not-found",
+     {{"/eyy/5.txt", "error",
+       "the server answered 404, a web page, and 按钮5 stays blank (no button shows a web page)"}}},
+    // A captive portal's page, or one published by mistake.
+    {"web-page-caption",
+     {{"/eyy/1.txt", "error", "a web page, not a caption: 按钮1 stays blank (no button shows a web page)"}}},
+    {"web-page-address",
+     {{"/eyy/3wangzhi.txt", "error",
+       "a web page, not an address: 按钮3 shows a page saying its address could not be had"}}},
     {"empty-caption", {{"/eyy/1.txt", "error", "empty: 按钮1 is blank"}}},
     {"full-width-spaces",
      {{"/eyy/3.txt", "error", "holds only U+3000 IDEOGRAPHIC SPACE ×2, which shows nothing: 按钮3 is blank"}}},
