@@ -135,16 +135,16 @@ void ViewNavigation::Navigate(const std::string& address) {
 }
 
 void ViewNavigation::ShowUnfetchedAddress(const std::string& fileAddress, const std::string& reason,
-                                          std::function<void()> retry) {
-    ShowErrorPage(fileAddress, reason);
+                                          std::function<void()> retry, bool offerRetry) {
+    ShowErrorPage(fileAddress, reason, offerRetry);
     unfetchedFile_ = fileAddress;
     retry_ = std::move(retry);
 }
 
 // ---- the launcher's own pages ----------------------------------------------
 
-void ViewNavigation::ShowErrorPage(const std::string& address, const std::string& reason) {
-    LoadOwnPage(ErrorPageHtml(DesktopLanguage(), address, reason), address);
+void ViewNavigation::ShowErrorPage(const std::string& address, const std::string& reason, bool retry) {
+    LoadOwnPage(ErrorPageHtml(DesktopLanguage(), address, reason, retry), address);
 }
 
 void ViewNavigation::ShowRefusedAddress(const std::string& address) {
