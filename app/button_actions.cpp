@@ -33,9 +33,16 @@ constexpr Handler kLinkHandlers[] = {OnLinkButtonClicked<1>, OnLinkButtonClicked
 
 void LinkButtonClicked(int n) {
     const std::string file = AddressFileAddress(n);
-    FetchResult result = FetchFile(file);
+    FetchResult result = FetchFile(file, kAddressLimit);
     Control* box = LoadedControls().browserBox;
     if (!box) return;
+    if (result.tooLarge) {
+        // No address is that long: the box says so, with no retry (the file
+        // would be as large again); a reload still runs this click.
+        if (box->browser)
+            box->browser->ShowTooLargeAddressFile(file, kAddressLimit, [n] { RaiseEvent(kLinkHandlers[n - 1]); });
+        return;
+    }
     // A web page where the address should be (a captive portal's sign-in
     // page, an error page) is never an address: the network kept it away.
     const bool webPage = result.failure == FetchFailure::None && IsWebPageBody(result.body.data(), result.body.size());
@@ -56,7 +63,8 @@ void LinkButtonClicked(int n) {
 }
 
 void OnMoreResourcesClicked() {
-    FetchResult result = FetchFile(MoreResourcesFileAddress());
+    // One too large comes as the empty text, which opens nothing, as a failed fetch's.
+    FetchResult result = FetchFile(MoreResourcesFileAddress(), kAddressLimit);
     Text text = BytesToText(result.body);
     result.body.Release();
     OpenUrlExternally(text, HandOverParent());

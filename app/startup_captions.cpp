@@ -39,12 +39,14 @@ MissingCaptions& Missing() {
 
 // Fetches the captions of `buttons` (1 to 5, in order) and writes each into
 // its button: all of them at start, empty for a failure as ever; later only
-// those that came. Those that failed for the network are left missing.
+// those that came. Those that failed for the network are left missing. A
+// caption over its limit is no caption: it is taken as one that failed (but
+// not for the network, so it is not asked for again).
 void FetchCaptions(const std::vector<int>& buttons, std::optional<std::chrono::steady_clock::time_point> cutAt,
                    bool writeFailures) {
     std::vector<std::string> addresses;
     for (int n : buttons) addresses.push_back(CaptionFileAddress(n));
-    std::vector<FetchResult> results = FetchFiles(std::move(addresses), cutAt);
+    std::vector<FetchResult> results = FetchFiles(std::move(addresses), kCaptionLimit, cutAt);
     std::vector<int> missing;
     const MainWindowControls controls = LoadedControls();
     for (std::size_t i = 0; i < buttons.size(); ++i) {
@@ -55,9 +57,10 @@ void FetchCaptions(const std::vector<int>& buttons, std::optional<std::chrono::s
                              IsWebPageBody(results[i].body.data(), results[i].body.size());
         const bool failed = FailedForTheNetwork(results[i].failure) || webPage;
         if (failed) missing.push_back(buttons[i]);
-        Text text = webPage ? Text() : BytesToText(results[i].body);
+        Text text = webPage ? Text() : BytesToText(results[i].body);  // empty for one too large
         results[i].body.Release();
-        if (Control* button = controls.linkButtons[buttons[i] - 1]; button && (writeFailures || !failed))
+        const bool came = !failed && !results[i].tooLarge;
+        if (Control* button = controls.linkButtons[buttons[i] - 1]; button && (writeFailures || came))
             WriteCaption(*button, text);
         text.Release();
 #ifdef VANTELO_STARTUP_TRACE

@@ -7,14 +7,19 @@
 
 namespace vantelo {
 
-std::vector<FetchResult> FetchFiles(std::vector<std::string> addresses,
+std::vector<FetchResult> FetchFiles(std::vector<std::string> addresses, std::size_t limit,
                                     std::optional<std::chrono::steady_clock::time_point> cutAt) {
-    std::unique_ptr<ContentFetch> fetch = ContentFetch::Start(std::move(addresses), cutAt, WakeFetchWait);
+    std::unique_ptr<ContentFetch> fetch = ContentFetch::Start(std::move(addresses), cutAt, WakeFetchWait, limit);
     WaitForFetch([&fetch] { return fetch->Done(); }, cutAt);
-    return fetch->TakeResults();
+    std::vector<FetchResult> results = fetch->TakeResults();
+    for (FetchResult& result : results)
+        if (result.tooLarge) result.body.Release();  // not the file: nothing of it is shown or opened
+    return results;
 }
 
-FetchResult FetchFile(const std::string& address) { return std::move(FetchFiles({address}).front()); }
+FetchResult FetchFile(const std::string& address, std::size_t limit) {
+    return std::move(FetchFiles({address}, limit).front());
+}
 
 GError* FetchFailureAsError(FetchFailure failure) {
     switch (failure) {

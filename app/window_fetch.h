@@ -5,6 +5,7 @@
 #include <gio/gio.h>
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,10 +15,12 @@
 namespace vantelo {
 
 // The files in order, one request after another; whatever has not ended by
-// `cutAt` ends then.
-std::vector<FetchResult> FetchFiles(std::vector<std::string> addresses,
+// `cutAt` ends then. A body that passes `limit` bytes (the files' kind's,
+// remote/content_addresses.h) is refused: its result is `tooLarge` with the
+// empty body, and no more of it was read than one byte past the limit.
+std::vector<FetchResult> FetchFiles(std::vector<std::string> addresses, std::size_t limit,
                                     std::optional<std::chrono::steady_clock::time_point> cutAt = std::nullopt);
-FetchResult FetchFile(const std::string& address);
+FetchResult FetchFile(const std::string& address, std::size_t limit);
 
 // A failure as the engine's errors put it, for the error page to say why;
 // the caller frees it.

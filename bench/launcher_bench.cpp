@@ -115,7 +115,7 @@ double TimeHttpReadFile(const std::string& url, std::size_t expected) {
     const auto start = Clock::now();
     std::size_t got;
     {
-        ByteString body = HttpReadFile(url.c_str());
+        ByteString body = HttpReadFile(url.c_str(), expected);  // the whole body, no more
         got = body.size();
     }  // released inside the timed span, as for libcurl
     const double ms = Ms(Clock::now() - start);

@@ -13,11 +13,8 @@
 
 namespace vantelo {
 
-// The most the check reads of a file: more than any caption or address file
-// holds. The launcher reads a body to its end; a server that never ends one
-// must not take the check's memory with it.
-inline constexpr std::size_t kCaptionLimit = std::size_t{4} << 10;
-inline constexpr std::size_t kAddressLimit = std::size_t{2} << 20;
+// The most the check reads of a file: the launcher's own limit for its kind
+// (remote/content_addresses.h).
 std::size_t ReadLimitOf(const ContentFile& file);
 
 struct ReadFile {

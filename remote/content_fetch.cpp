@@ -58,6 +58,7 @@ struct Slot {
     bool responded = false;  // a status line came
     long status = 0;         // of the last status line
     bool ended = false;
+    bool tooLarge = false;  // the body passed the limit: the rest was not read
     FetchFailure failure = FetchFailure::None;
     std::size_t memoryWanted = 0;  // a body that could not grow: the size it asked for
     Clock::time_point lastByte;
@@ -134,7 +135,7 @@ std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* p) {
     }
     if (const std::optional<std::size_t> limit = t->shared->bodyLimit; limit && slot.body.size() + length > *limit) {
         // One byte past the limit tells the caller the body was larger; the rest is not read.
-        slot.body.TryAppend(data, *limit + 1 - slot.body.size(), &slot.memoryWanted);
+        slot.tooLarge = slot.body.TryAppend(data, *limit + 1 - slot.body.size(), &slot.memoryWanted);
         return 0;
     }
     if (!slot.body.TryAppend(data, length, &slot.memoryWanted)) return 0;
@@ -311,9 +312,10 @@ std::vector<FetchResult> ContentFetch::TakeResults() {
                                  : slot.responded ? FetchFailure::None
                                                   : FetchFailure::TimedOut;
             results[i].status = slot.status;
+            results[i].tooLarge = slot.tooLarge;
             if (slot.memoryWanted) memoryWanted = slot.memoryWanted;
-            g_debug("fetched %s: status %ld, %zu bytes%s%s", slot.address.c_str(), results[i].status,
-                    results[i].body.size(),
+            g_debug("fetched %s: status %ld, %zu bytes%s%s%s", slot.address.c_str(), results[i].status,
+                    results[i].body.size(), slot.tooLarge ? ", over the limit" : "",
                     results[i].failure == FetchFailure::None ? "" : ", failed: ", NameOf(results[i].failure));
         }
     }

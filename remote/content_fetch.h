@@ -27,9 +27,10 @@ public:
     // Starts the fetches. `ended` is called on a fetch thread each time one
     // file has ended (to wake the thread that waits). Whatever has not ended
     // by `cutAt` ends then, with the bytes so far and, when no response had
-    // come, a time-out. A body that passes `bodyLimit` bytes ends with one
-    // byte more than the limit, so that the caller sees it was larger (the
-    // launcher sets none; the staff's checker reads no more than it judges).
+    // come, a time-out. A body that passes `bodyLimit` bytes ends there, with
+    // one byte more than the limit and `tooLarge` set: no more is read or kept
+    // (the launcher gives each file its kind's limit, remote/content_addresses.h;
+    // the staff's checker the same).
     static std::unique_ptr<ContentFetch> Start(std::vector<std::string> addresses,
                                                std::optional<Clock::time_point> cutAt, std::function<void()> ended,
                                                std::optional<std::size_t> bodyLimit = std::nullopt);

@@ -1,6 +1,7 @@
 #pragma once
 // What one fetch of a content file gave: its body (the bytes that came, as
-// the launcher has always taken them) and, when no response came at all, why.
+// the launcher has always taken them) and, when no response came at all, why;
+// or that the body passed the limit the fetch was given.
 #include "base/memory_blocks.h"
 
 namespace vantelo {
@@ -20,6 +21,9 @@ struct FetchResult {
     ByteString body;
     FetchFailure failure = FetchFailure::None;
     long status = 0;  // the status of the last response (after redirects); 0 when none came
+    // The body passed the fetch's limit: the rest was not read, and the body
+    // holds the limit's bytes and one more, which are not the file.
+    bool tooLarge = false;
 };
 
 // Whether the fetch failed for the network, so that the same fetch may well

@@ -107,6 +107,12 @@ void BrowserView::ShowUnfetchedAddress(const std::string& fileAddress, const GEr
     navigation_->ShowUnfetchedAddress(fileAddress, ReasonForUnfetchedAddress(DesktopLanguage(), why), std::move(retry));
 }
 
+void BrowserView::ShowTooLargeAddressFile(const std::string& fileAddress, std::size_t limit,
+                                          std::function<void()> retry) {
+    navigation_->ShowUnfetchedAddress(fileAddress, ReasonForTooLargeAddressFile(DesktopLanguage(), limit),
+                                      std::move(retry), false);
+}
+
 void BrowserView::WhenLoaded(std::function<void(const std::string& address)> loaded) {
     navigation_->WhenLoaded(std::move(loaded));
 }

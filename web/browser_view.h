@@ -7,6 +7,7 @@
 // else there names WebKit.
 #include <gtk/gtk.h>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -54,6 +55,11 @@ public:
     // `fileAddress` and says why (`why`, an error of G_IO_ERROR's or
     // G_RESOLVER_ERROR's). Its retry, and a reload, run `retry`.
     void ShowUnfetchedAddress(const std::string& fileAddress, const GError* why, std::function<void()> retry);
+    // The error page for an address file larger than the launcher reads
+    // (`limit` bytes): it names the file and the limit, and offers no retry,
+    // since the file would be as large again. A reload runs `retry`, so that
+    // the engine never loads the file itself.
+    void ShowTooLargeAddressFile(const std::string& fileAddress, std::size_t limit, std::function<void()> retry);
     // Called with its address after each page this view has loaded, the
     // launcher's error pages aside.
     void WhenLoaded(std::function<void(const std::string& address)> loaded);

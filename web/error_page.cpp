@@ -110,6 +110,15 @@ std::string ReasonForUnfetchedAddress(UiLanguage language, const GError* error) 
            why;
 }
 
+std::string ReasonForTooLargeAddressFile(UiLanguage language, std::size_t limit) {
+    const std::size_t kib = std::size_t{1} << 10, mib = std::size_t{1} << 20;
+    const std::string size = limit % mib == 0   ? std::to_string(limit / mib) + " MiB"
+                             : limit % kib == 0 ? std::to_string(limit / kib) + " KiB"
+                                                : std::to_string(limit) + Say(language, " 字节", " bytes");
+    return std::string(Say(language, "这个按钮的地址文件超过 ", "The address file for this button is larger than ")) +
+           size + Say(language, "，无法打开。", " and cannot be opened.");
+}
+
 std::string ReasonForRefusedAddress(UiLanguage language) {
     return Say(language, "这种地址无法在这里打开。", "This kind of address cannot be opened here.");
 }

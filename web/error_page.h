@@ -36,6 +36,8 @@ std::string ReasonForEndedPage(UiLanguage language, WebKitWebProcessTerminationR
 // Why the address to show could not be had: `error` says why its file could
 // not be fetched (G_IO_ERROR_INVALID_DATA: a web page came in its place).
 std::string ReasonForUnfetchedAddress(UiLanguage language, const GError* error);
+// An address file larger than the launcher reads (`limit` bytes).
+std::string ReasonForTooLargeAddressFile(UiLanguage language, std::size_t limit);
 // An address of a kind the box does not open (not http or https).
 std::string ReasonForRefusedAddress(UiLanguage language);
 // An address on a port the engine never connects to (mail, file sharing and

@@ -140,8 +140,8 @@ void ViewNavigation::Navigate(const std::string& address) {
 }
 
 void ViewNavigation::ShowUnfetchedAddress(const std::string& fileAddress, const std::string& reason,
-                                          std::function<void()> retry) {
-    ShowErrorPage(fileAddress, reason);
+                                          std::function<void()> retry, bool offerRetry) {
+    ShowErrorPage(fileAddress, reason, offerRetry);
     unfetchedFile_ = fileAddress;
     retry_ = std::move(retry);
 }

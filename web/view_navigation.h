@@ -51,9 +51,11 @@ public:
     void Navigate(const std::string& address);
     const std::string& address() const { return address_; }
     // The error page for an address that could not be had, in place of the
-    // file `fileAddress`, with `reason`; its retry, and a reload, run `retry`
-    // instead of loading the file's address.
-    void ShowUnfetchedAddress(const std::string& fileAddress, const std::string& reason, std::function<void()> retry);
+    // file `fileAddress`, with `reason`; its retry (a button unless
+    // `offerRetry` is false), and a reload, run `retry` instead of loading
+    // the file's address.
+    void ShowUnfetchedAddress(const std::string& fileAddress, const std::string& reason, std::function<void()> retry,
+                              bool offerRetry = true);
     // Called with its address after each page this view has loaded, the
     // launcher's own pages aside.
     void WhenLoaded(std::function<void(const std::string& address)> loaded) { loaded_ = std::move(loaded); }

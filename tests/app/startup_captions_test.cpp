@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/main_window_description.h"
+#include "remote/content_addresses.h"
 #include "tests/support/content_server.h"
 #include "tests/support/controls.h"
 #include "tests/support/desktop.h"
@@ -151,8 +152,10 @@ bool OneColour(GtkWidget* window, int x, int y, int width, int height) {
 
 TEST(StartupCaptions, AHugeCaptionIsKeptWholeAndCutByTheButton) {
     ContentServer server;
+    // As long as a caption may be (one longer is refused: tests/app/content_limits_test.cpp).
     std::string huge = "ab";
-    while (huge.size() < (1u << 20)) huge += "\xB5\xE7";  // 电 in GBK, three bytes in UTF-8
+    while (huge.size() < kCaptionLimit) huge += "\xB5\xE7";  // 电 in GBK, three bytes in UTF-8
+    ASSERT_EQ(huge.size(), kCaptionLimit);
     server.Put("/eyy/1.txt", huge);
     server.Put("/eyy/2.txt", "two");
     server.Start();

@@ -114,9 +114,7 @@ std::vector<HostileKind> HostileKinds(int expiredTlsPort, int selfSignedTlsPort)
              const std::string block(1 << 20, 'G');
              for (int i = 0; i < 1024; ++i) S::Send(fd, block);
          },
-         // Held by how fast the machine copies a gibibyte, not by a time-out:
-         // on two busy cores that passes 10 s.
-         [](const std::string& b) { return b.size() == (1u << 30); }, "the whole 1 GiB", true},
+         Empty(), "nothing: larger than a caption, read no further"},
         {"Content-Length 2^64", Sends(Reply("200 OK", "Content-Length: 18446744073709551616\r\n", "big")), Is("big"),
          "the body"},
         {"negative Content-Length", Sends(Reply("200 OK", "Content-Length: -1\r\n", "neg")), Is("neg"), "the body"},
@@ -154,7 +152,7 @@ std::vector<HostileKind> HostileKinds(int expiredTlsPort, int selfSignedTlsPort)
         {"invalid GBK", Sends(Reply("200 OK", "", "ok\xFF\x81 \xFE")), Is("ok\xFF\x81 \xFE"), "the bytes as sent"},
         {"NUL bytes", Sends(Reply("200 OK", "", std::string("up to\0here", 10))), Is(std::string("up to\0here", 10)),
          "the bytes (the text ends at the NUL)"},
-        {"a 1 MiB caption", Sends(Reply("200 OK", "", mib)), Is(mib), "the whole 1 MiB"},
+        {"a 1 MiB caption", Sends(Reply("200 OK", "", mib)), Empty(), "nothing: larger than a caption"},
         {"a javascript: address", Sends(Reply("200 OK", "", "javascript:alert(document.cookie)")),
          Is("javascript:alert(document.cookie)"), "the text (opens nothing outside)"},
         {"a file: address", Sends(Reply("200 OK", "", "file:///etc/passwd")), Is("file:///etc/passwd"),

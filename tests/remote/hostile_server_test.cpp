@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/main_window_description.h"
+#include "remote/content_addresses.h"
 #include "remote/http_read_file.h"
 #include "tests/remote/hostile_replies.h"
 #include "tests/support/controls.h"
@@ -35,7 +36,7 @@ TEST(HostileServer, EveryKindOfReplyGivesItsOutcomeWithinTheTimeOutsAndLeavesNoC
         SCOPED_TRACE(kind.name);
         ScriptedServer server(kind.reply);
         const auto start = Clock::now();
-        ByteString body = HttpReadFile(server.Address("/eyy/1.txt").c_str());
+        ByteString body = HttpReadFile(server.Address("/eyy/1.txt").c_str(), kCaptionLimit);
         const double took = Seconds(Clock::now() - start);
         const std::string bytes(body.data() ? body.data() : "", body.size());
         body.Release();

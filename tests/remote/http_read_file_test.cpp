@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "remote/content_addresses.h"
 #include "remote/content_fetch.h"
 #include "remote/http_read_file.h"
 #include "tests/support/content_server.h"
@@ -32,7 +33,7 @@ std::string Body(const ByteString& b) { return std::string(b.data() ? b.data() :
 TEST(HttpReadFile, TheRequestReachesTheServerByteForByte) {
     ScriptedServer server([](int fd, const std::string&) { ScriptedServer::Send(fd, Reply("200 OK", "", "x")); });
     const std::string address = server.Address("/eyy/1.txt?a=1&b=%20#fragment");
-    EXPECT_EQ(Body(HttpReadFile(address.c_str())), "x");
+    EXPECT_EQ(Body(HttpReadFile(address.c_str(), kAddressLimit)), "x");
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(server.Requests()[0], "GET /eyy/1.txt?a=1&b=%20 HTTP/1.0\r\n"
                                     "Host: 127.0.0.1:" +
@@ -59,7 +60,7 @@ TEST_P(Replies, GiveTheBodyAsSentAndLeaveNoConnectionOpen) {
         ScriptedServer::Send(fd, c.reply);
         if (c.reset) ScriptedServer::Reset(fd);
     });
-    ByteString body = HttpReadFile(server.Address("/f.txt").c_str());
+    ByteString body = HttpReadFile(server.Address("/f.txt").c_str(), kAddressLimit);
     EXPECT_EQ(Body(body), c.body);
     EXPECT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(ClientConnectionsTo(server.port()), 0) << "a connection was left open";
@@ -97,9 +98,9 @@ TEST(HttpReadFile, RedirectsAreFollowedToHttpOnly) {
         else if (request.starts_with("GET /loop "))
             ScriptedServer::Send(fd, Reply("302 Found", "Location: /loop\r\n", "again"));
     });
-    EXPECT_EQ(Body(HttpReadFile(server.Address("/from").c_str())), "arrived");
-    EXPECT_EQ(Body(HttpReadFile(server.Address("/file").c_str())), "");
-    EXPECT_EQ(Body(HttpReadFile(server.Address("/loop").c_str())), "");
+    EXPECT_EQ(Body(HttpReadFile(server.Address("/from").c_str(), kAddressLimit)), "arrived");
+    EXPECT_EQ(Body(HttpReadFile(server.Address("/file").c_str(), kAddressLimit)), "");
+    EXPECT_EQ(Body(HttpReadFile(server.Address("/loop").c_str(), kAddressLimit)), "");
 }
 
 // Addresses that give the empty byte string. A listening server stands at the
@@ -118,7 +119,7 @@ TEST_P(Failures, GiveTheEmptyByteString) {
     std::string address = GetParam().address;
     if (const std::size_t at = address.find("PORT"); at != std::string::npos)
         address.replace(at, 4, std::to_string(server.port()));
-    EXPECT_TRUE(HttpReadFile(address.c_str()).empty());
+    EXPECT_TRUE(HttpReadFile(address.c_str(), kAddressLimit).empty());
     EXPECT_EQ(server.Requests().size(), GetParam().reachesServer ? 1u : 0u);
 }
 
@@ -151,19 +152,19 @@ INSTANTIATE_TEST_SUITE_P(
                                   true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(HttpReadFile, ANullAddressGivesTheEmptyByteString) { EXPECT_TRUE(HttpReadFile(nullptr).empty()); }
+TEST(HttpReadFile, ANullAddressGivesTheEmptyByteString) { EXPECT_TRUE(HttpReadFile(nullptr, kAddressLimit).empty()); }
 
 TEST(HttpReadFile, AServerThatComesAndGoesNeedsNoReset) {
     ContentServer nginx(8080);
     nginx.Put("/eyy/1.txt", "one");
     const std::string address = nginx.Base() + "/eyy/1.txt";
-    EXPECT_TRUE(HttpReadFile(address.c_str()).empty());  // not there yet
+    EXPECT_TRUE(HttpReadFile(address.c_str(), kAddressLimit).empty());  // not there yet
     nginx.Start();
-    EXPECT_EQ(Body(HttpReadFile(address.c_str())), "one");
+    EXPECT_EQ(Body(HttpReadFile(address.c_str(), kAddressLimit)), "one");
     nginx.Stop();
-    EXPECT_TRUE(HttpReadFile(address.c_str()).empty());
+    EXPECT_TRUE(HttpReadFile(address.c_str(), kAddressLimit).empty());
     nginx.Start();
-    EXPECT_EQ(Body(HttpReadFile(address.c_str())), "one");
+    EXPECT_EQ(Body(HttpReadFile(address.c_str(), kAddressLimit)), "one");
     EXPECT_EQ(nginx.Requests(), (std::vector<std::string>{"GET /eyy/1.txt HTTP/1.0", "GET /eyy/1.txt HTTP/1.0"}));
 }
 
@@ -173,7 +174,7 @@ TEST(HttpReadFile, AStallEndsWithTheBytesSoFar) {
         std::this_thread::sleep_for(std::chrono::seconds(33));  // nothing more
     });
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Body(HttpReadFile(server.Address("/slow").c_str())), "first");
+    EXPECT_EQ(Body(HttpReadFile(server.Address("/slow").c_str(), kAddressLimit)), "first");
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::seconds(29));
     EXPECT_LT(took, std::chrono::seconds(33));
@@ -215,7 +216,7 @@ TEST(HttpReadFile, A256MiBBodyArrivesWhole) {
     for (std::size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<char>('a' + (i / 4096) % 26);
     nginx.Put("/big.bin", big);
     nginx.Start();
-    ByteString body = HttpReadFile((nginx.Base() + "/big.bin").c_str());
+    ByteString body = HttpReadFile((nginx.Base() + "/big.bin").c_str(), big.size());  // just within
     ASSERT_EQ(body.size(), big.size());
     EXPECT_EQ(std::memcmp(body.data(), big.data(), big.size()), 0);
 }
@@ -234,7 +235,7 @@ TEST(HttpReadFile, MemoryThatCannotBeHadForTheBodyIsFatal) {
         dup2(err[1], 2);
         rlimit limit{512u << 20, 512u << 20};
         setrlimit(RLIMIT_AS, &limit);
-        HttpReadFile((nginx.Base() + "/huge.bin").c_str());
+        HttpReadFile((nginx.Base() + "/huge.bin").c_str(), 600u << 20);  // no limit short of the body
         _exit(0);
     }
     close(err[1]);

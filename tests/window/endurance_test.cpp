@@ -366,8 +366,8 @@ TEST(Endurance, AHugeBodyUnderALoweredMemoryLimitEndsInTheFatalBoxWith255) {
         const rlim_t limit = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (512u << 20);
         rlimit r{limit, limit};
         setrlimit(RLIMIT_AS, &r);
-        HttpReadFile((server.Base() + "/huge.bin").c_str());
-        _exit(0);  // not reached
+        HttpReadFile((server.Base() + "/huge.bin").c_str(), 1200u << 20);  // no limit short of the body
+        _exit(0);                                                          // not reached
     }
     close(pipe_fds[1]);
     std::string text;
