@@ -10,6 +10,7 @@
 
 #include "remote/fetch_address.h"
 #include "remote/fetch_failure.h"
+#include "remote/proxy_for.h"
 
 namespace vantelo {
 namespace {
@@ -43,6 +44,7 @@ ProbeResult Probe(const std::string& address, std::chrono::milliseconds timeout)
     if (!easy) return {0, FetchFailure::Closed, {}, false, {}};
     CURL* c = easy.get();
     curl_easy_setopt(c, CURLOPT_CURLU, url.get());
+    UseDesktopProxy(c, url.get());
     curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
     // As a browser asks: the site may answer other agents otherwise.
     curl_easy_setopt(c, CURLOPT_USERAGENT, "Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/605.1.15 (KHTML, like Gecko)");

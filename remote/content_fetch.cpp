@@ -19,6 +19,7 @@
 #include "remote/fetch_failure.h"
 #include "remote/fetch_options.h"
 #include "remote/fetch_timeouts.h"
+#include "remote/proxy_for.h"
 #include "remote/shared_name_cache.h"
 
 namespace vantelo {
@@ -204,6 +205,7 @@ void Fetch(Transfer& t, CURLU* url) {
     CURL* c = easy.get();
     curl_easy_setopt(c, CURLOPT_CURLU, url);
     SetFetchOptions(c);
+    UseDesktopProxy(c, url);
     UseSharedNameCache(c);
     // Its end does not wait for a name look-up still running (a resolver that
     // does not answer): that finishes on its own.
