@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "remote/content_addresses.h"
 #include "remote/http_read_file.h"
 #include "tests/support/content_server.h"
 #include "tests/support/page.h"
@@ -39,7 +40,7 @@ TEST(DesktopProxyBox, TheBoxAndAFetchGoThroughTheProxyHttpProxyNames) {
     ASSERT_TRUE(LoadLauncherShowing("Through the proxy"))
         << "the box showed \"" << Title(BoxView()) << "\", not the proxy's page";
     EXPECT_TRUE(Asked(proxy, "GET http://127.0.0.1/ HTTP/1.1")) << "the box's home page did not go through the proxy";
-    const ByteString body = HttpReadFile("http://127.0.0.1/f.txt");
+    const ByteString body = HttpReadFile("http://127.0.0.1/f.txt", kAddressLimit);
     EXPECT_EQ(std::string(body.data() ? body.data() : "", body.size()), HtmlPage("Through the proxy"))
         << "the box went through the proxy, the fetch direct";
     EXPECT_TRUE(Asked(proxy, "GET http://127.0.0.1/f.txt HTTP/1.0")) << "the fetch did not go through the proxy";

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "remote/address_probe.h"
+#include "remote/content_addresses.h"
 #include "remote/http_read_file.h"
 #include "tests/support/scripted_server.h"
 
@@ -69,7 +70,7 @@ TEST_P(DesktopProxy, FetchAndProbeGoTheWayTheDesktopNames) {
     c.nameProxy(proxy.port());
 
     const std::string address = server.Address("/f.txt");
-    const std::string body = Body(HttpReadFile(address.c_str()));
+    const std::string body = Body(HttpReadFile(address.c_str(), kAddressLimit));
     const std::vector<ProbeResult> probed = ProbeAddresses({address}, std::chrono::seconds(10));
     ASSERT_EQ(probed.size(), 1u);
     EXPECT_EQ(probed[0].status, 200) << "the checker's probe of " << address << " had no answer";
