@@ -1,5 +1,7 @@
 #include "web/view_navigation.h"
 
+#include <utility>
+
 #include "base/web_scheme.h"
 #include "platform/desktop_language.h"
 #include "platform/network_monitor.h"
@@ -233,6 +235,7 @@ void ViewNavigation::WatchForAnAnswer(const std::string& address) {
                 navigation->watched_ == watch->address) {
                 g_debug("the page did not answer for %lld ms: its process is ended for %s",
                         static_cast<long long>(kPageAnswerTime.count()), ShownAddress(watch->address).c_str());
+                navigation->endedItsProcess_ = true;
                 webkit_web_view_terminate_web_process(view);
                 webkit_web_view_load_uri(view, watch->address.c_str());
             }
@@ -355,8 +358,17 @@ void ViewNavigation::ProcessEnded(WebKitWebProcessTerminationReason reason) {
     ownPage_.clear();
     ownPageStarted_ = false;
     nextOwnPage_.reset();
-    // Ended by the launcher itself: nothing to recover.
-    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) {
+        // Ended by the launcher itself, for a page that spun: the view that
+        // asked loads its new page; every other view of that process (a
+        // pop-up of the same site, its film) gets its own page back.
+        if (std::exchange(endedItsProcess_, false)) return;
+        const std::string address = UriOf(view_);
+        g_debug("the page process of %s was ended for another view's page: loaded again",
+                ShownAddress(address).c_str());
+        if (!address.empty()) webkit_web_view_load_uri(view_, address.c_str());
+        return;
+    }
     // The error page stands (or its process ended too): the next process may
     // end as well, and one started at every end never stops.
     if (waitingForUser_) return;

@@ -95,6 +95,7 @@ private:
     std::string address_;           // the address written last
     bool askedNotStarted_ = false;  // a page asked for that the engine has not started yet
     bool waitingForUser_ = false;   // the error page for an ended process is asked for
+    bool endedItsProcess_ = false;  // this view's page spun and the launcher ended its process
     std::string watched_;           // the navigation whose page is asked whether it answers
     std::function<void(const std::string&)> loaded_;
 

@@ -403,6 +403,33 @@ TEST_P(PageThatSpins, ALinkButtonStillTakesTheBoxWhereTheUserAsked) {
     EXPECT_EQ(Count(server.Requests(), "GET /eyy/4wangzhi.txt HTTP/1.0"), 1);
 }
 
+// A film in a pop-up of the same site shares the spinning page's process:
+// when the launcher ends that process for the user's click, the pop-up's page
+// comes back, not a grey window.
+TEST_F(Buttons, APopUpSharingASpinningPagesProcessComesBackWhenTheLauncherEndsIt) {
+    server.Put("/opener.html", "<html><head><title>opener</title></head><body><button "
+                               "onclick=\"window.open('/film.html')\" style='position:fixed;left:0;top:0;"
+                               "width:100%;height:100%'>film</button></body></html>");
+    server.Put("/film.html", "<html><head><title>film</title></head><body>film</body></html>");
+    WriteBoxAddress("http://127.0.0.1/opener.html");
+    ASSERT_TRUE(WaitForTitle(BoxView(), "opener"));
+    ClickWidget(BrowserBox().widget);
+    ASSERT_TRUE(PumpUntil([] { return OpenPageWindowCount() == 1; }));
+    WebKitWebView* popUp = PageWindowViews().front();
+    ASSERT_TRUE(WaitForTitle(popUp, "film"));
+    ASSERT_EQ(Count(server.Requests(), "GET /film.html HTTP/1.1"), 1);
+    // The opener spins; the user asks for another page in the box.
+    RunScript(BoxView(), "setTimeout(function(){for(;;){}}, 50)");
+    PumpFor(std::chrono::milliseconds(300));
+    gtk_window_present(GTK_WINDOW(CurrentWindow()->window()));
+    ASSERT_TRUE(PumpUntil([] { return gtk_window_is_active(GTK_WINDOW(CurrentWindow()->window())); }));
+    ClickWidget(Button("按钮4"));
+    EXPECT_TRUE(WaitForTitle(BoxView(), "page 4", 10)) << Title(BoxView());
+    // The pop-up asked for its page again, in a process of its own.
+    EXPECT_TRUE(PumpUntil([&] { return Count(server.Requests(), "GET /film.html HTTP/1.1") == 2; }));
+    EXPECT_TRUE(WaitForTitle(popUp, "film"));
+}
+
 const SpinningPage kSpinning[] = {
     {"EndlessLoop", "for(;;){}"},
     {"EndlessArithmetic", "var x=0;while(true){x=(x+1)%7}"},

@@ -103,19 +103,22 @@ bool WaitForTitle(WebKitWebView* view, const std::string& title, int seconds) {
     return PumpUntil([&] { return Title(view) == title; }, std::chrono::seconds(seconds));
 }
 
-int OpenPageWindowCount() {
+// The engine views of the program's own windows other than MainWindow.
+std::vector<WebKitWebView*> PageWindowViews() {
     MainWindow* live = CurrentWindow();
     GList* windows = gtk_window_list_toplevels();
-    int count = 0;
+    std::vector<WebKitWebView*> views;
     for (GList* l = windows; l; l = l->next) {
         GtkWidget* window = GTK_WIDGET(l->data);
         if ((live && window == live->window()) || gtk_window_get_window_type(GTK_WINDOW(window)) != GTK_WINDOW_TOPLEVEL)
             continue;
         GtkWidget* child = gtk_bin_get_child(GTK_BIN(window));
-        if (child && WEBKIT_IS_WEB_VIEW(child)) ++count;
+        if (child && WEBKIT_IS_WEB_VIEW(child)) views.push_back(WEBKIT_WEB_VIEW(child));
     }
     g_list_free(windows);
-    return count;
+    return views;
 }
+
+int OpenPageWindowCount() { return static_cast<int>(PageWindowViews().size()); }
 
 }  // namespace vantelo::test

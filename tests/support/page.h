@@ -4,6 +4,7 @@
 #include <webkit2/webkit2.h>
 
 #include <string>
+#include <vector>
 
 namespace vantelo::test {
 
@@ -36,5 +37,6 @@ std::string FocusedControl();
 // The windows pages have opened that are open now: top-level windows of the
 // program's own, other than MainWindow, that hold an engine view.
 int OpenPageWindowCount();
+std::vector<WebKitWebView*> PageWindowViews();  // their engine views
 
 }  // namespace vantelo::test
