@@ -55,16 +55,15 @@ const WindowDescription& CheckDescription(const std::string& home) {
     return description;
 }
 
-// The pages of the check's window keep nothing of the user's launcher and
-// leave nothing behind: the engine's data and cache go to a folder of the
-// run's own, removed at the end of the run however it ends. Set before
-// anything asks GLib for those folders.
 std::string& RunFolder() {
     static std::string folder;
     return folder;
 }
 
+}  // namespace
+
 void UseFolderOfTheRun() {
+    if (!RunFolder().empty()) return;
     gchar* folder = g_dir_make_tmp("vantelo-check-XXXXXX", nullptr);
     if (!folder) return;
     RunFolder() = folder;
@@ -73,6 +72,8 @@ void UseFolderOfTheRun() {
     g_setenv("XDG_DATA_HOME", (RunFolder() + "/data").c_str(), TRUE);
     g_setenv("XDG_CACHE_HOME", (RunFolder() + "/cache").c_str(), TRUE);
 }
+
+namespace {
 
 // This process's children other than its own display and bus: the engine's processes.
 int EngineProcesses() {

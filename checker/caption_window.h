@@ -11,6 +11,13 @@
 
 namespace vantelo {
 
+// The pages of the check's window keep nothing of the user's launcher and
+// leave nothing behind: the engine's data and cache go to a folder of the
+// run's own, removed at the end of the run however it ends. Called before
+// anything asks GLib for those folders, which it asks once: the fetches'
+// proxy lookup loads GIO's modules, which do. Once a run.
+void UseFolderOfTheRun();
+
 // Starts the shell on the display there is, sets the desktop's text scale when
 // one is given, loads the window with the five captions (the bytes the
 // launcher reads, written through its own caption write), shows it and waits

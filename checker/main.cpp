@@ -158,6 +158,7 @@ int main(int argc, char** argv) {
         return kClean;
     }
     options->preview = Absolute(options->preview);
+    UseFolderOfTheRun();
     ContentSet set = ReadContentSet(options->base);
     // Why the check could not be made: on stderr, and as JSON where JSON was asked for.
     auto cannotCheck = [&](const std::string& why) {

@@ -128,7 +128,9 @@ TEST(Preview, WithoutADisplayItDrawsOnItsOwnAndScalesWithTheText) {
     EXPECT_EQ(large.width(), 1128);
     EXPECT_EQ(large.height(), 729);
     // Nothing kept: no profile in the user's home, no folder of the run left behind.
-    EXPECT_TRUE(fs::is_empty(home));
+    std::vector<std::string> kept;
+    for (const auto& entry : fs::recursive_directory_iterator(home)) kept.push_back(entry.path().string());
+    EXPECT_EQ(kept, std::vector<std::string>{});
     for (const auto& entry : fs::directory_iterator(dir))
         EXPECT_EQ(entry.path().filename().string().rfind("vantelo-check-", 0), std::string::npos) << entry.path();
     if (!HasFailure()) fs::remove_all(dir);
