@@ -88,7 +88,8 @@ std::string Quoted(const std::string& utf8) {
         }
         p = next;
     }
-    if (p < end) show("…", "…" + std::strlen("…"));
+    static constexpr char kCut[] = "…";
+    if (p < end) show(kCut, kCut + sizeof kCut - 1);
     if (inRun) parts.back() += "\"";
     if (parts.empty()) return "\"\"";
     std::string out;
