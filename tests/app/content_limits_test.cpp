@@ -109,6 +109,8 @@ TEST_P(ContentLimits, AFileOverItsLimitIsRefusedQuicklyAndTakesNoMemory) {
     ScriptedServer server(
         [&c](int fd, const std::string& request) {
             const std::string line = request.substr(0, request.find("\r\n"));
+            // A connection opened ahead and closed unused asks for nothing.
+            if (line.rfind("GET ", 0) != 0) return;
             const std::string path = line.substr(4, line.find(' ', 4) - 4);
             if (path == c.path) return c.body(fd);
             if (path.size() == 10 && path.rfind("/eyy/", 0) == 0)  // "/eyy/N.txt"
@@ -148,7 +150,9 @@ TEST_P(ContentLimits, AFileOverItsLimitIsRefusedQuicklyAndTakesNoMemory) {
         }
     }
     const long growth = PeakMiB() - before;
+#if !defined(__SANITIZE_ADDRESS__)  // its quarantine keeps freed memory on purpose; it checks for leaks instead
     EXPECT_LT(growth, kMostGrowthMiB) << "the launcher grew by " << growth << " MiB";
+#endif
     EXPECT_TRUE(PumpUntil([] { return ClientConnectionsTo(80) == 0; })) << "a connection stays open";
     std::printf("| %s | grew by %ld MiB | window after %.2f s |\n", c.name, growth,
                 std::chrono::duration<double>(shown).count());
