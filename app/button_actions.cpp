@@ -8,7 +8,6 @@
 #include "platform/open_url_externally.h"
 #include "remote/bytes_to_text.h"
 #include "remote/content_addresses.h"
-#include "remote/web_page_body.h"
 #include "web/browser_view.h"
 #include "window/controls.h"
 #include "window/main_window.h"
@@ -45,7 +44,7 @@ void LinkButtonClicked(int n) {
     }
     // A web page where the address should be (a captive portal's sign-in
     // page, an error page) is never an address: the network kept it away.
-    const bool webPage = result.failure == FetchFailure::None && IsWebPageBody(result.body.data(), result.body.size());
+    const bool webPage = CameAsWebPage(result);
     if (FailedForTheNetwork(result.failure) || webPage) {
         // Not a blank page: the box says what could not be had, and why, and
         // its retry is this click again.

@@ -13,7 +13,6 @@
 #include "platform/network_monitor.h"
 #include "remote/bytes_to_text.h"
 #include "remote/content_addresses.h"
-#include "remote/web_page_body.h"
 #include "web/browser_view.h"
 #include "window/controls.h"
 #include "window/shell.h"
@@ -53,8 +52,7 @@ void FetchCaptions(const std::vector<int>& buttons, std::optional<std::chrono::s
         // A web page where the caption should be (a captive portal's, an
         // error page) is the network keeping the caption away; it is written
         // on no button.
-        const bool webPage = results[i].failure == FetchFailure::None &&
-                             IsWebPageBody(results[i].body.data(), results[i].body.size());
+        const bool webPage = CameAsWebPage(results[i]);
         const bool failed = FailedForTheNetwork(results[i].failure) || webPage;
         if (failed) missing.push_back(buttons[i]);
         Text text = webPage ? Text() : BytesToText(results[i].body);  // empty for one too large

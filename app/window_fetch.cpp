@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "remote/content_fetch.h"
+#include "remote/web_page_body.h"
 #include "window/fetch_wait.h"
 
 namespace vantelo {
@@ -33,6 +34,10 @@ GError* FetchFailureAsError(FetchFailure failure) {
         case FetchFailure::NotFetchable: break;
     }
     return g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CONNECTION_CLOSED, "");
+}
+
+bool CameAsWebPage(const FetchResult& result) {
+    return result.failure == FetchFailure::None && IsWebPageBody(result.body.data(), result.body.size());
 }
 
 GError* WebPageAnswerAsError() { return g_error_new_literal(G_IO_ERROR, G_IO_ERROR_INVALID_DATA, ""); }

@@ -25,6 +25,9 @@ FetchResult FetchFile(const std::string& address, std::size_t limit);
 // A failure as the engine's errors put it, for the error page to say why;
 // the caller frees it.
 GError* FetchFailureAsError(FetchFailure failure);
+// Whether a file came as a web page (a captive portal's sign-in page, an
+// error page): no caption or address file is one, so the network kept it away.
+bool CameAsWebPage(const FetchResult& result);
 // A web page that came where a file should be, likewise (the error page
 // knows it by G_IO_ERROR_INVALID_DATA).
 GError* WebPageAnswerAsError();

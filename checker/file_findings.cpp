@@ -115,22 +115,11 @@ const char* ButtonName(int button) {
     return button >= 1 && button <= 5 ? kLinkButtonNames[button - 1] : "查看更多资源";
 }
 
-// A caption as its button shows it: an ampersand marks the access key and
-// does not show, "&&" shows one.
-std::string Shown(const std::string& caption) {
-    std::string out;
-    for (std::size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] != '&') out += caption[i];
-        else if (i + 1 < caption.size() && caption[i + 1] == '&') out += caption[i++];
-    }
-    return out;
-}
-
 // ": 按钮1 shows "…"", said after every finding of a caption file, so that the
 // staff see what the users will; nothing for the other files.
 std::string WhatTheButtonShows(const ReadFile& read) {
     if (read.file->kind != ContentFileKind::Caption) return std::string();
-    const std::string shown = Shown(LauncherText(read));
+    const std::string shown = ShownCaption(LauncherText(read));
     return std::string("; ") + ButtonName(read.file->button) + " shows " +
            (shown.empty() ? std::string("nothing") : Quoted(shown));
 }
@@ -170,7 +159,7 @@ std::string NotFound(const ReadFile& read, bool fromServer) {
     switch (read.file->kind) {
         case ContentFileKind::Caption:
             return what + ", and " + ButtonName(read.file->button) + " shows the text of that answer" +
-                   (read.bytes.empty() ? " (empty: a blank button)" : ": " + Quoted(Shown(LauncherText(read))));
+                   (read.bytes.empty() ? " (empty: a blank button)" : ": " + Quoted(ShownCaption(LauncherText(read))));
         case ContentFileKind::Address:
             return what + ", and " + ButtonName(read.file->button) + " sends the box to whatever that answer says";
         case ContentFileKind::MoreResources:
@@ -297,7 +286,8 @@ void Encoding(const ReadFile& read, Findings& out) {
     if (g_utf8_validate(bytes, static_cast<gssize>(length), nullptr) && MeantAsUtf8(bytes, length)) {
         out.push_back({path, Severity::Error, "saved-as-utf8",
                        "saved as UTF-8? " + Quoted(std::string(bytes, length)) + " shows as " +
-                           Quoted(Shown(DecodeCodePage936(bytes, length))) + ": save it as GBK (code page 936)"});
+                           Quoted(ShownCaption(DecodeCodePage936(bytes, length))) +
+                           ": save it as GBK (code page 936)"});
         return;
     }
     const std::vector<Span> utf8 = Utf8Inside(bytes, length);

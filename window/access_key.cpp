@@ -24,6 +24,15 @@ std::string MnemonicLabelText(std::string_view caption) {
     return out;
 }
 
+std::string ShownCaption(std::string_view caption) {
+    std::string shown;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] != '&') shown += caption[i];
+        else if (i + 1 < caption.size() && caption[i + 1] == '&') shown += caption[i++];
+    }
+    return shown;
+}
+
 char AccessKeyOf(std::string_view caption) {
     for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
         if (caption[i] != '&') continue;

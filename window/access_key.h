@@ -10,6 +10,10 @@ namespace vantelo {
 // literal "_" is doubled so that it shows as itself.
 std::string MnemonicLabelText(std::string_view caption);
 
+// The caption as its button shows it: the ampersand that marks the access key
+// left out, "&&" as one "&".
+std::string ShownCaption(std::string_view caption);
+
 // The access key of a caption: the character after its first lone ampersand,
 // lower-cased, when it is an ASCII letter or digit; 0 when there is none.
 char AccessKeyOf(std::string_view caption);
